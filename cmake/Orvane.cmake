@@ -1,0 +1,117 @@
+# Helpers every subsystem, tool and test uses, so no target re-lists another's sources.
+
+set(ORVANE_BIN_DIR "${CMAKE_SOURCE_DIR}/build/bin")
+
+# Exact floating point everywhere: the analysis must be bit-for-bit the same on
+# every build, so no fused or reassociated arithmetic.
+add_compile_options(-ffp-contract=off -fno-fast-math)
+add_compile_options(-Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
+if(ORVANE_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+if(ORVANE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(ORVANE_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+if(ORVANE_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(WIN32)
+  set(ORVANE_TEST_PATH_PREFIX "Z:")
+else()
+  set(ORVANE_TEST_PATH_PREFIX "")
+endif()
+
+# orvane_library(name [DEPS libs...] [LINK libs...])
+# Sources: every .cpp of the calling folder, plus win32/ on Windows or portable/ elsewhere.
+function(orvane_library name)
+  cmake_parse_arguments(A "" "" "DEPS;LINK" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(WIN32)
+    file(GLOB extra CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/win32/*.cpp")
+  else()
+    file(GLOB extra CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/portable/*.cpp")
+  endif()
+  add_library(${name} STATIC ${srcs} ${extra})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${A_DEPS} ${A_LINK})
+endfunction()
+
+# orvane_product(target): the products a person uses land in build/bin.
+function(orvane_product target)
+  if(ORVANE_PRODUCTS)
+    set_target_properties(${target} PROPERTIES
+      RUNTIME_OUTPUT_DIRECTORY "${ORVANE_BIN_DIR}"
+      LIBRARY_OUTPUT_DIRECTORY "${ORVANE_BIN_DIR}")
+  endif()
+endfunction()
+
+# orvane_test(name SOURCES files... [DEPS libs...] [NATIVE_ONLY] [WIN32_ONLY] [NO_MAIN])
+# One GoogleTest binary, registered with ctest (under Wine when cross-compiling).
+function(orvane_test name)
+  cmake_parse_arguments(A "NATIVE_ONLY;WIN32_ONLY;NO_MAIN" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(A_NATIVE_ONLY AND WIN32)
+    return()
+  endif()
+  if(A_WIN32_ONLY AND NOT WIN32)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tests")
+  target_compile_definitions(${name} PRIVATE
+    ORVANE_FIXTURES_DIR="${ORVANE_TEST_PATH_PREFIX}${CMAKE_SOURCE_DIR}/tests/fixtures"
+    ORVANE_SHARED_DIR="${ORVANE_TEST_PATH_PREFIX}${ORVANE_SHARED_DIR}"
+    ORVANE_SOURCE_DIR="${ORVANE_TEST_PATH_PREFIX}${CMAKE_SOURCE_DIR}")
+  if(A_NO_MAIN)
+    target_link_libraries(${name} PRIVATE ${A_DEPS} orvane_gtest)
+  else()
+    target_link_libraries(${name} PRIVATE ${A_DEPS} orvane_gtest_main)
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 600)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+endfunction()
+
+# orvane_benchmark(name SOURCES files... [DEPS libs...]): Google Benchmark natively;
+# the 32-bit build links a small compatible runner (tools/bench/shim) because Debian
+# ships Google Benchmark only as a native library.
+function(orvane_benchmark name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(ORVANE_SANITIZE OR ORVANE_TSAN OR ORVANE_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tools")
+  target_compile_definitions(${name} PRIVATE
+    ORVANE_SHARED_DIR="${ORVANE_TEST_PATH_PREFIX}${ORVANE_SHARED_DIR}"
+    ORVANE_FIXTURES_DIR="${ORVANE_TEST_PATH_PREFIX}${CMAKE_SOURCE_DIR}/tests/fixtures")
+  if(WIN32)
+    target_link_libraries(${name} PRIVATE ${A_DEPS} orvane_benchshim)
+  else()
+    find_package(benchmark REQUIRED)
+    target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark_main)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ORVANE_BENCHMARKS ${name})
+endfunction()
+
+# orvane_fuzzer(name SOURCES files... [DEPS libs...]): libFuzzer target, fuzz preset only.
+function(orvane_fuzzer name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT ORVANE_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tests")
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  set_property(GLOBAL APPEND PROPERTY ORVANE_FUZZERS ${name})
+endfunction()
