@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config file python3 python3-pil
+  build-essential cmake ninja-build pkg-config file python3 python3-pil fonts-dejavu-core
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
