@@ -1,0 +1,87 @@
+#pragma once
+// The child window that shows the skin: skin width x (skin height + 12) pixels, the
+// last 12 rows a credit strip. It owns the skin and the back buffer, redraws the page
+// background and every control's static parts when the page or the window changes,
+// and on each paint lets every control of the page redraw itself if its value
+// changed, then copies the whole back buffer to the window with one blit. Mouse input
+// goes to the control under the pointer, or to the control holding the capture.
+//
+// Threads: everything runs on the thread that owns the view window (host idle,
+// window messages, paint), except invalidate, which any thread may call (it only
+// asks the system to invalidate). Construction and rebuild allocate; nothing locks.
+#include <cstdint>
+
+#include "gui/win32/JtWindow.h"
+
+class JtControl;
+class JtPlugin;
+class JtSkin;
+class JtSurface;
+
+class JtEditorView : public JtWindow {
+public:
+    static constexpr int32_t kCreditHeight = 12;
+
+    // Takes ownership of the skin.
+    JtEditorView(JtPlugin* plugin, JtSkin* skin);
+    ~JtEditorView() override;
+
+    void fillCreateParams(tagCREATESTRUCTA* params) override;
+    // Invalidates the whole window without erasing; nothing when the window is gone
+    // or repainting is suspended.
+    virtual void invalidate();
+    // Stores the flag, then invalidates (so resuming repaints once).
+    virtual void setRepaintSuspended(bool suspended);
+    // Shows a page (no range test) with a full redraw of the back buffer; the caller
+    // invalidates.
+    virtual void setPage(int32_t page);
+    virtual int32_t getPage();
+    // Makes sure a back buffer of the view's size exists, then redraws it fully.
+    virtual void rebuild();
+    virtual void beforePaint();
+
+    // Background frame of the page, credit strip, and every shown control's prepare.
+    void redrawAll();
+    void drawCreditLine();
+    // The control of the current page under (x, y) in view coordinates, both right and
+    // bottom edges included, earlier skin lines first; -1 for none.
+    int32_t hitTest(int32_t x, int32_t y) const;
+    bool isShown(const JtControl& control) const;
+
+    JtLResult handleCaptureChanged(JtLParam gainingWindow) override;
+    JtLResult handleCreate(JtLParam createStruct) override;
+    JtLResult handleDestroy() override;
+    JtLResult handleKillFocus(JtWParam gainingWindow) override;
+    JtLResult handleLeftButtonDown(JtWParam keyFlags, int x, int y) override;
+    JtLResult handleLeftButtonUp(JtWParam keyFlags, int x, int y) override;
+    JtLResult handleMouseMove(JtWParam keyFlags, int x, int y) override;
+    JtLResult handlePaint() override;
+    JtLResult handleRightButtonDown(JtWParam keyFlags, int x, int y) override;
+    JtLResult handleRightButtonUp(JtWParam keyFlags, int x, int y) override;
+
+    JtPlugin* plugin() const { return plugin_; }
+    JtSkin* skin() const { return skin_; }
+    JtSurface* surface() const { return surface_; }
+    int32_t capturedControl() const { return capturedControl_; }
+    bool repaintSuspended() const { return repaintSuspended_; }
+    int32_t viewWidth() const;
+    int32_t viewHeight() const;
+
+    // The maker's credit lines, right-aligned in the strip when they fit.
+    static const char* longCredit();
+    static const char* shortCredit();
+
+private:
+    enum class Button { left, right };
+    JtLResult buttonDown(Button button, JtWParam keyFlags, int x, int y);
+    JtLResult buttonUp(Button button, JtWParam keyFlags, int x, int y);
+    void dropCapture();
+    JtControl* controlAt(int32_t index) const;
+
+    JtPlugin* plugin_;
+    JtSkin* skin_;
+    JtSurface* surface_ = nullptr;
+    int32_t capturedControl_ = -1;
+    bool repaintSuspended_ = false;
+    int32_t currentPage_ = 1;
+};
