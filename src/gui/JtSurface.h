@@ -67,14 +67,17 @@ public:
 private:
     struct Platform;
 
+    // Per build (win32/ or portable/): make and free the pixel memory, drop and set
+    // the clip region of the current viewport.
     void create(JtDeviceContext windowDc);
+    void destroy();
     void clearClip();
     void applyClip();
 
     int32_t width_ = 0;
     int32_t height_ = 0;
     uint32_t* pixels_ = nullptr;
-    std::unique_ptr<Platform> platform_;
+    Platform* platform_ = nullptr;  // owned; defined by the build's implementation
     int32_t originX_ = 0;
     int32_t originY_ = 0;
     int32_t viewportWidth_ = 0;
