@@ -1,0 +1,55 @@
+#include "controls/display/JtControl.h"
+
+#include "gui/JtPrimitives.h"
+#include "gui/JtSurface.h"
+
+JtControl::~JtControl() = default;
+
+void JtControl::prepare(JtSurface&) {}
+
+bool JtControl::onLeftDown(bool, bool, int32_t, int32_t) { return false; }
+bool JtControl::onLeftUp(bool, bool, int32_t, int32_t) { return false; }
+bool JtControl::onRightDown(bool, bool, int32_t, int32_t) { return false; }
+bool JtControl::onRightUp(bool, bool, int32_t, int32_t) { return false; }
+void JtControl::onMouseMove(bool, bool, int32_t, int32_t) {}
+void JtControl::onCaptureLost() {}
+
+void JtControl::takeSnapshot(JtSurface& surface) {
+    snapshot_.reset();
+    dirty_ = true;
+    // A control reaching beyond the back buffer keeps no snapshot: it then paints
+    // over its previous pixels instead of restoring them.
+    if (width_ > surface.viewportWidth() || height_ > surface.viewportHeight()) return;
+    JtRect whole;
+    whole.right = width_;
+    whole.bottom = height_;
+    snapshot_ = copyRegion(surface, whole);
+}
+
+void JtControl::restoreBackground(JtSurface& surface) {
+    if (!snapshot_) return;
+    JtRect whole;
+    whole.right = snapshot_->width;
+    whole.bottom = snapshot_->height;
+    blitBitmap(surface, snapshot_.get(), whole, JtPoint{});
+}
+
+void JtControl::setGeometry(int32_t page, int32_t x, int32_t y, int32_t width, int32_t height) {
+    page_ = page;
+    x_ = x;
+    y_ = y;
+    width_ = width;
+    height_ = height;
+}
+
+bool JtControl::contains(int32_t viewX, int32_t viewY) const {
+    const int64_t dx = int64_t{viewX} - x_;
+    const int64_t dy = int64_t{viewY} - y_;
+    return dx >= 0 && dx <= width_ && dy >= 0 && dy <= height_;
+}
+
+bool JtControl::beginPaint(JtSurface& surface, bool stateChanged) {
+    if (!stateChanged && !dirty_) return false;
+    restoreBackground(surface);
+    return true;
+}

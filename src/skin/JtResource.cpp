@@ -1,0 +1,45 @@
+#include "skin/JtResource.h"
+
+#include <utility>
+
+#include "base/JtText.h"
+#include "gui/JtPrimitives.h"
+#include "skin/JtFont.h"
+
+void JtResource::setName(const char* name) { jtCopyText(name_, name); }
+
+bool isResourceOfType(const JtResource* resource, const char* typeName) {
+    return resource && jtEqualsNoCase(resource->typeName(), typeName);
+}
+
+JtImageResource::JtImageResource(JtBitmap&& bitmap, int32_t frameWidth, int32_t frameHeight, int32_t frameCount)
+    : bitmap_(std::move(bitmap)),
+      frameWidth_(frameWidth),
+      frameHeight_(frameHeight),
+      frameCount_(frameCount),
+      rows_(frameHeight > 0 ? bitmap_.height / frameHeight : 0),
+      columns_(frameWidth > 0 ? bitmap_.width / frameWidth : 0) {}
+
+bool JtImageResource::frameRect(int32_t index, JtRect& out) const {
+    if (!bitmap_.pixels || bitmap_.width <= 0 || bitmap_.height <= 0) return false;
+    if (frameWidth_ <= 0 || frameHeight_ <= 0) return false;
+    // rows and columns are at most the bitmap size, so the product fits in 64 bits.
+    const int64_t cells = int64_t{rows_} * columns_;
+    if (cells < frameCount_ || index < 0 || index >= cells) return false;
+    const int32_t column = index % columns_;
+    const int32_t row = index / columns_;
+    out.left = column * frameWidth_;
+    out.top = row * frameHeight_;
+    out.right = out.left + frameWidth_;
+    out.bottom = out.top + frameHeight_;
+    return true;
+}
+
+void JtImageResource::drawFrame(JtSurface& surface, int32_t index) const {
+    JtRect source;
+    if (!frameRect(index, source)) return;
+    blitBitmap(surface, &bitmap_, source, JtPoint{});
+}
+
+JtFontResource::JtFontResource(std::unique_ptr<JtFont> font) : font_(std::move(font)) {}
+JtFontResource::~JtFontResource() = default;
