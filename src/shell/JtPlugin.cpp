@@ -1,0 +1,204 @@
+#include "shell/JtPlugin.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "base/JtText.h"
+
+namespace {
+// Host text buffers by what each request promises to hold: the characters and a zero.
+constexpr size_t kParamTextChars = kVstMaxParamStrLen;
+constexpr size_t kDisplayChars = 32;  // the host's display text holds 33 bytes
+constexpr size_t kDisplayCutChars = 29;
+
+// Copies a name into a host buffer of chars + 1 bytes; false for no name, leaving
+// the host's text untouched.
+bool copyName(char* text, size_t chars, const char* name) {
+    if (!text || !name) return false;
+    jtCopyText(text, chars + 1, name);
+    return true;
+}
+}  // namespace
+
+JtPlugin::JtPlugin(audioMasterCallback host, VstInt32 programs, VstInt32 params)
+    : AudioEffectX(host, programs, params) {}
+
+JtPlugin::~JtPlugin() {
+    for (JtParameter* p : parameters_) delete p;
+    for (JtFeature* f : features_) delete f;
+}
+
+bool JtPlugin::addParameter(JtParameter* parameter) {
+    if (!parameter) return false;
+    if (!parameters_.append(parameter)) {
+        delete parameter;
+        return false;
+    }
+    return true;
+}
+
+bool JtPlugin::buildBank() { return bank_.build(parameters_); }
+
+bool JtPlugin::addFeature(JtFeature* feature) {
+    if (!feature) return false;
+    if (!features_.append(feature)) {
+        delete feature;
+        return false;
+    }
+    return true;
+}
+
+bool JtPlugin::addCommandName(const char* name) { return name && commandNames_.append(name); }
+
+// --- lookups
+
+int32_t JtPlugin::findParameterIndex(const char* name) const {
+    for (int32_t i = 0; i < numParams && i < parameters_.count(); ++i)
+        if (jtEqualsNoCase(parameters_[i]->shortName(), name)) return i;
+    return -1;
+}
+
+int32_t JtPlugin::findCommandIndex(const char* name) const {
+    for (int32_t i = 0; i < commandNames_.count(); ++i)
+        if (jtEqualsNoCase(commandNames_[i], name)) return i;
+    return -1;
+}
+
+JtFeature* JtPlugin::findFeature(const char* name) const {
+    for (JtFeature* f : features_)
+        if (jtEqualsNoCase(f->name(), name)) return f;
+    return nullptr;
+}
+
+// --- values
+
+const unsigned char* JtPlugin::currentSlot(int32_t index) const {
+    if (!validParameter(index)) return nullptr;
+    return bank_.slot(currentProgram(), index);
+}
+
+void JtPlugin::setParameterValue(int32_t index, double normalised) {
+    unsigned char* slot = const_cast<unsigned char*>(currentSlot(index));
+    if (!slot) return;
+    const int32_t program = currentProgram();
+    parameters_[index]->writeNormalised(slot, normalised);
+    bank_.refreshTexts(program, index);
+    onParameterChanged(index);
+    onParametersChanged(false);
+}
+
+void JtPlugin::setParameterFromText(int32_t index, const char* text) {
+    unsigned char* slot = const_cast<unsigned char*>(currentSlot(index));
+    if (!slot) return;
+    const int32_t program = currentProgram();
+    parameters_[index]->parseText(slot, text);
+    bank_.refreshTexts(program, index);
+    onParameterChanged(index);
+    onParametersChanged(false);
+}
+
+double JtPlugin::readNormalised(int32_t index) const {
+    const unsigned char* slot = currentSlot(index);
+    return slot ? parameters_[index]->readNormalised(slot) : 0.0;
+}
+
+double JtPlugin::readQuantised(int32_t index) const {
+    const unsigned char* slot = currentSlot(index);
+    return slot ? parameters_[index]->readQuantised(slot) : 0.0;
+}
+
+double JtPlugin::readValue(int32_t index) const {
+    const unsigned char* slot = currentSlot(index);
+    return slot ? parameters_[index]->readValue(slot) : 0.0;
+}
+
+const char* JtPlugin::parameterText(int32_t index) const {
+    return validParameter(index) ? bank_.displayText(currentProgram(), index) : "";
+}
+
+const char* JtPlugin::parameterTextWithUnit(int32_t index) const {
+    return validParameter(index) ? bank_.displayTextWithUnit(currentProgram(), index) : "";
+}
+
+// --- host requests
+
+void JtPlugin::suspend() { resetProcessing(); }
+
+void JtPlugin::resume() {
+    resetProcessing();
+    AudioEffectX::resume();
+}
+
+void JtPlugin::setParameter(VstInt32 index, float value) { setParameterValue(index, static_cast<double>(value)); }
+
+float JtPlugin::getParameter(VstInt32 index) {
+    double v = readNormalised(index);
+    // A stored double beyond float's range (a chunk may hold anything) would make the
+    // narrowing undefined; it reads as the infinity the hardware would give.
+    if (v > static_cast<double>(FLT_MAX)) return std::numeric_limits<float>::infinity();
+    if (v < -static_cast<double>(FLT_MAX)) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
+}
+
+void JtPlugin::setProgram(VstInt32 program) {
+    if (program >= 0 && program < numPrograms && bank_.validProgram(program)) curProgram = program;
+    onParametersChanged(false);
+}
+
+void JtPlugin::setProgramName(const char* name) {
+    const int32_t program = currentProgram();
+    if (program >= 0 && program < numPrograms) bank_.setProgramName(program, name);
+}
+
+void JtPlugin::getProgramName(char* name) { bank_.getProgramName(currentProgram(), name); }
+
+bool JtPlugin::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index, char* text) {
+    if (!text) return false;
+    bank_.getProgramName(index, text);
+    return bank_.validProgram(index);
+}
+
+void JtPlugin::getParameterLabel(VstInt32 index, char* label) {
+    if (!label) return;
+    jtCopyText(label, kParamTextChars + 1, validParameter(index) ? parameters_[index]->unitLabel() : "");
+}
+
+void JtPlugin::getParameterName(VstInt32 index, char* text) {
+    if (!text) return;
+    jtCopyText(text, kParamTextChars + 1, validParameter(index) ? parameters_[index]->shortName() : "");
+}
+
+void JtPlugin::getParameterDisplay(VstInt32 index, char* text) {
+    if (!text) return;
+    const char* cached = parameterText(index);
+    if (jtTextLength(cached, kDisplayChars) < kDisplayChars) {
+        jtCopyText(text, kDisplayChars + 1, cached);
+        return;
+    }
+    std::memcpy(text, cached, kDisplayCutChars);
+    std::memcpy(text + kDisplayCutChars, "...", 4);
+}
+
+VstInt32 JtPlugin::getChunk(void** data, bool isPreset) { return bank_.getChunk(data, isPreset, currentProgram()); }
+
+VstInt32 JtPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
+    VstInt32 taken = bank_.setChunk(data, byteSize, isPreset, currentProgram());
+    if (taken == 0) return 0;
+    onParametersChanged(false);
+    return taken;
+}
+
+bool JtPlugin::string2parameter(VstInt32 index, const char* text) {
+    if (!validParameter(index)) return false;
+    bool accepts = parameters_[index]->acceptsText();
+    if (accepts && text) setParameterFromText(index, text);
+    return accepts;
+}
+
+bool JtPlugin::getEffectName(char* name) { return copyName(name, kVstMaxEffectNameLen, pluginName()); }
+
+bool JtPlugin::getVendorString(char* text) { return copyName(text, kVstMaxVendorStrLen, vendorName()); }
+
+bool JtPlugin::getProductString(char* text) { return copyName(text, kVstMaxProductStrLen, productName()); }
