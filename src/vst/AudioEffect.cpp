@@ -30,10 +30,10 @@ VstIntPtr VSTCALLBACK dispatchEntry(AEffect* record, VstInt32 opcode, VstInt32 i
     }
 }
 
-// A host that hands null buffer arrays gets the block treated as empty, so the
-// effect's per-block work still runs but no sample is touched.
+// A host that hands null buffer arrays or a negative count gets the block treated as
+// empty, so the effect's per-block work still runs but no sample is touched.
 VstInt32 safeFrames(void* inputs, void* outputs, VstInt32 sampleFrames) {
-    return (inputs && outputs) ? sampleFrames : 0;
+    return (inputs && outputs && sampleFrames > 0) ? sampleFrames : 0;
 }
 
 void VSTCALLBACK processEntry(AEffect* record, float** inputs, float** outputs, VstInt32 sampleFrames) {

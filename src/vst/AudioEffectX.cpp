@@ -4,6 +4,15 @@
 
 #include "base/JtText.h"
 
+namespace {
+// The modifier bits arrive in the float argument; a value a byte cannot hold (or NaN)
+// must not reach the narrowing, which would be undefined.
+unsigned char modifierBits(float opt) {
+    if (!(opt >= 0.0f && opt <= 255.0f)) return 0;
+    return static_cast<unsigned char>(opt);
+}
+}  // namespace
+
 AudioEffectX::AudioEffectX(audioMasterCallback host, VstInt32 programs, VstInt32 params)
     : AudioEffect(host, programs, params) {}
 
@@ -47,7 +56,7 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         case effEditKeyDown:
         case effEditKeyUp: {
             if (!editor) return 0;
-            VstKeyCode key{index, static_cast<unsigned char>(value), static_cast<unsigned char>(opt)};
+            VstKeyCode key{index, static_cast<unsigned char>(value), modifierBits(opt)};
             bool used = opcode == effEditKeyDown ? editor->onKeyDown(key) : editor->onKeyUp(key);
             return used ? 1 : 0;
         }
@@ -72,14 +81,17 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         case effGetNumMidiOutputChannels:
             return getNumMidiOutputChannels();
         // The MIDI program, speaker, shell, pan-law, offline and load-notification
-        // requests keep the default "not supported" answer; the out-pointers of the
-        // speaker request are left alone rather than trusted.
+        // requests keep the default "not supported" answer.
+        case effGetSpeakerArrangement:
+            // No arrangement of our own: both out-pointers get none, as hosts expect.
+            if (value) *reinterpret_cast<VstSpeakerArrangement**>(value) = nullptr;
+            if (ptr) *static_cast<VstSpeakerArrangement**>(ptr) = nullptr;
+            return 0;
         case effGetMidiProgramName:
         case effGetMidiProgramCategory:
         case effHasMidiProgramsChanged:
         case effGetMidiKeyName:
         case effSetSpeakerArrangement:
-        case effGetSpeakerArrangement:
         case effShellGetNextPlugin:
         case effSetPanLaw:
         case effBeginLoadBank:
