@@ -81,17 +81,15 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         case effGetNumMidiOutputChannels:
             return getNumMidiOutputChannels();
         // The MIDI program, speaker, shell, pan-law, offline and load-notification
-        // requests keep the default "not supported" answer.
-        case effGetSpeakerArrangement:
-            // No arrangement of our own: both out-pointers get none, as hosts expect.
-            if (value) *reinterpret_cast<VstSpeakerArrangement**>(value) = nullptr;
-            if (ptr) *static_cast<VstSpeakerArrangement**>(ptr) = nullptr;
-            return 0;
+        // requests keep the default "not supported" answer. The speaker request's
+        // out-pointers are left alone: one of them travels in the integer argument,
+        // which a host may fill with anything, and the 0 answer already says "none".
         case effGetMidiProgramName:
         case effGetMidiProgramCategory:
         case effHasMidiProgramsChanged:
         case effGetMidiKeyName:
         case effSetSpeakerArrangement:
+        case effGetSpeakerArrangement:
         case effShellGetNextPlugin:
         case effSetPanLaw:
         case effBeginLoadBank:

@@ -139,9 +139,6 @@ struct VstEvents {
     VstEvent* events[2];  // really numEvents entries
 };
 
-// Only ever handled by pointer: the effect announces no arrangement of its own.
-struct VstSpeakerArrangement;
-
 // Key event handed to the editor (effEditKeyDown / effEditKeyUp).
 struct VstKeyCode {
     VstInt32 character;
