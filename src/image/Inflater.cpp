@@ -1,0 +1,476 @@
+#include "image/Inflater.h"
+
+#include <cstring>
+
+#include "image/PngDecoder.h"
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "the bit reader loads little-endian words"
+#endif
+
+namespace jt {
+namespace image {
+namespace {
+
+// A table entry packs: bits 0-4 the code length to consume (for a subtable link:
+// the primary bits), bits 8-11 the extra bits of the symbol (for a link: the
+// subtable bits), bits 12-15 the kind, bits 16-31 the value (literal, length or
+// distance base, plain symbol, link offset, or for a bit string that is no code
+// the length of its shortest prefix that no code starts with).
+enum : uint32_t {
+    kKindLiteral = 0u << 12,
+    kKindLength = 1u << 12,
+    kKindEnd = 2u << 12,
+    kKindIgnore = 3u << 12,
+    kKindLink = 4u << 12,
+    kKindInvalid = 5u << 12,
+    kKindBadDistance = 6u << 12,
+    kKindDistance = 7u << 12,
+    kKindPlain = 8u << 12,
+    kKindMask = 15u << 12,
+};
+
+constexpr uint32_t entry(uint32_t kind, uint32_t extra, uint32_t value) { return kind | (extra << 8) | (value << 16); }
+inline uint32_t entryLength(uint32_t e) { return e & 31u; }
+inline uint32_t entryExtra(uint32_t e) { return (e >> 8) & 15u; }
+inline uint32_t entryValue(uint32_t e) { return e >> 16; }
+
+constexpr int kMaxCodeBits = 15;
+constexpr int kLitPrimaryBits = 10;
+constexpr int kDistPrimaryBits = 8;
+constexpr int kPrecodePrimaryBits = 7;
+constexpr int kLitSymbols = 288;
+constexpr int kDistSymbols = 32;
+constexpr int kPrecodeSymbols = 19;
+// Each primary slot that leads to longer codes gets a subtable of at most
+// 2^(15 - primary bits) entries, and there are at most as many such slots as symbols.
+constexpr size_t kLitTableSize = (size_t{1} << kLitPrimaryBits) + kLitSymbols * (size_t{1} << (15 - kLitPrimaryBits));
+constexpr size_t kDistTableSize =
+    (size_t{1} << kDistPrimaryBits) + kDistSymbols * (size_t{1} << (15 - kDistPrimaryBits));
+constexpr size_t kPrecodeTableSize = size_t{1} << kPrecodePrimaryBits;
+
+const uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                  31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+const uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+const uint16_t kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+                                    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+const uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+const uint8_t kPrecodeOrder[kPrecodeSymbols] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+struct SymbolEntries {
+    uint32_t lit[kLitSymbols];
+    uint32_t dist[kDistSymbols];
+    uint32_t precode[kPrecodeSymbols];
+    SymbolEntries() {
+        for (uint32_t s = 0; s < 256; ++s) lit[s] = entry(kKindLiteral, 0, s);
+        lit[256] = entry(kKindEnd, 0, 0);
+        for (uint32_t s = 257; s < 286; ++s) lit[s] = entry(kKindLength, kLengthExtra[s - 257], kLengthBase[s - 257]);
+        lit[286] = lit[287] = entry(kKindIgnore, 0, 0);
+        for (uint32_t s = 0; s < 30; ++s) dist[s] = entry(kKindDistance, kDistanceExtra[s], kDistanceBase[s]);
+        dist[30] = dist[31] = entry(kKindBadDistance, 0, 0);
+        for (uint32_t s = 0; s < kPrecodeSymbols; ++s) precode[s] = entry(kKindPlain, 0, s);
+    }
+};
+
+const SymbolEntries& symbolEntries() {
+    static const SymbolEntries table;
+    return table;
+}
+
+uint32_t reverseBits(uint32_t code, int bits) {
+    uint32_t r = 0;
+    for (int i = 0; i < bits; ++i) {
+        r = (r << 1) | (code & 1u);
+        code >>= 1;
+    }
+    return r;
+}
+
+// Builds the lookup table of the canonical code given by lengths[0, count).
+// Bit strings that are no code get an invalid entry that records how many of their
+// bits decide that, so running out of input and meeting a non-code are told apart
+// exactly as a bit-at-a-time decoder would.
+int buildTable(const uint8_t* lengths, int count, const uint32_t* symbols, int primaryBits, uint32_t* table,
+               size_t capacity) {
+    int lengthCount[kMaxCodeBits + 1] = {};
+    for (int s = 0; s < count; ++s) ++lengthCount[lengths[s]];
+    lengthCount[0] = 0;
+    uint32_t used = 0;  // share of the code space, in units of 2^-15
+    for (int l = 1; l <= kMaxCodeBits; ++l) used += static_cast<uint32_t>(lengthCount[l]) << (kMaxCodeBits - l);
+    if (used > (1u << kMaxCodeBits)) return kPngOversubscribedCode;
+
+    uint32_t nextCode[kMaxCodeBits + 2] = {};
+    uint32_t code = 0;
+    for (int l = 1; l <= kMaxCodeBits; ++l) {
+        code = (code + static_cast<uint32_t>(lengthCount[l - 1])) << 1;
+        nextCode[l] = code;
+    }
+
+    const uint32_t primarySize = 1u << primaryBits;
+    const uint32_t primaryMask = primarySize - 1;
+    constexpr uint32_t kUnset = 0xFFFFFFFFu;
+    uint8_t subBits[1u << kLitPrimaryBits] = {};
+    uint32_t codes[kLitSymbols];
+    for (int s = 0; s < count; ++s) {
+        const int len = lengths[s];
+        if (len == 0) continue;
+        codes[s] = reverseBits(nextCode[len]++, len);
+        if (len > primaryBits) {
+            uint8_t& b = subBits[codes[s] & primaryMask];
+            if (len - primaryBits > b) b = static_cast<uint8_t>(len - primaryBits);
+        }
+    }
+    for (uint32_t i = 0; i < primarySize; ++i) table[i] = kUnset;
+    size_t next = primarySize;
+    uint32_t subOffset[1u << kLitPrimaryBits];
+    for (uint32_t p = 0; p < primarySize; ++p) {
+        if (!subBits[p]) continue;
+        const size_t size = size_t{1} << subBits[p];
+        if (next + size > capacity) return kPngOversubscribedCode;  // cannot happen for a valid length set
+        subOffset[p] = static_cast<uint32_t>(next);
+        for (size_t i = 0; i < size; ++i) table[next + i] = kUnset;
+        table[p] = kKindLink | (static_cast<uint32_t>(subBits[p]) << 8) | (static_cast<uint32_t>(next) << 16) |
+                   static_cast<uint32_t>(primaryBits);
+        next += size;
+    }
+    for (int s = 0; s < count; ++s) {
+        const int len = lengths[s];
+        if (len == 0) continue;
+        const uint32_t e = symbols[s] | static_cast<uint32_t>(len);
+        if (len <= primaryBits) {
+            for (uint32_t i = codes[s]; i < primarySize; i += 1u << len) table[i] = e;
+        } else {
+            const uint32_t p = codes[s] & primaryMask;
+            const uint32_t sub = codes[s] >> primaryBits;
+            const uint32_t subLen = static_cast<uint32_t>(len - primaryBits);
+            const uint32_t subSize = 1u << subBits[p];
+            for (uint32_t i = sub; i < subSize; i += 1u << subLen) table[subOffset[p] + i] = e;
+        }
+    }
+    // Used codes fill the code space from the bottom, so a prefix is dead as soon as
+    // its interval starts at or above the used share.
+    auto deadLength = [used](uint32_t bits, int total) -> uint32_t {
+        uint32_t v = 0;
+        for (int k = 1; k <= total; ++k) {
+            v = (v << 1) | ((bits >> (k - 1)) & 1u);
+            if ((v << (kMaxCodeBits - k)) >= used) return static_cast<uint32_t>(k);
+        }
+        return static_cast<uint32_t>(total);
+    };
+    for (uint32_t i = 0; i < primarySize; ++i) {
+        if (table[i] == kUnset) {
+            table[i] = kKindInvalid | (deadLength(i, primaryBits) << 16);
+        } else if ((table[i] & kKindMask) == kKindLink) {
+            const uint32_t size = 1u << subBits[i];
+            for (uint32_t j = 0; j < size; ++j) {
+                uint32_t& slot = table[subOffset[i] + j];
+                if (slot == kUnset) slot = kKindInvalid | (deadLength(i | (j << primaryBits), primaryBits + subBits[i]) << 16);
+            }
+        }
+    }
+    return kPngOk;
+}
+
+struct Tables {
+    uint32_t lit[kLitTableSize];
+    uint32_t dist[kDistTableSize];
+    uint32_t precode[kPrecodeTableSize];
+};
+
+class Inflate {
+public:
+    Inflate(const unsigned char* in, size_t size, unsigned char* out, size_t limit)
+        : in_(in), size_(size), out_(out), op_(out), limit_(out + limit) {}
+
+    int run(Tables& t) {
+        for (;;) {
+            refill();
+            if (count_ < 3) return kPngBitsEndOfData;
+            const uint32_t final = static_cast<uint32_t>(bits_ & 1u);
+            const uint32_t type = static_cast<uint32_t>((bits_ >> 1) & 3u);
+            consume(3);
+            int error;
+            if (type == 0) {
+                error = stored();
+            } else if (type == 1) {
+                error = fixedTables(t);
+                if (!error) error = huffmanBlock(t, kLitPrimaryBits, kDistPrimaryBits);
+            } else if (type == 2) {
+                error = dynamicTables(t);
+                if (!error) error = huffmanBlock(t, kLitPrimaryBits, kDistPrimaryBits);
+            } else {
+                return kPngBlockType3;
+            }
+            if (error) return error;
+            if (final) return kPngOk;
+        }
+    }
+
+    size_t produced() const { return static_cast<size_t>(op_ - out_); }
+
+private:
+    // Keeps at least 56 bits buffered while the input lasts. Bits above count_ are
+    // zero or the true next bits, never anything else.
+    inline void refill() {
+        if (pos_ + 8 <= size_) {
+            uint64_t word;
+            std::memcpy(&word, in_ + pos_, 8);
+            bits_ |= word << count_;
+            pos_ += (63 - count_) >> 3;
+            count_ |= 56;
+        } else {
+            while (count_ <= 56 && pos_ < size_) {
+                bits_ |= static_cast<uint64_t>(in_[pos_++]) << count_;
+                count_ += 8;
+            }
+        }
+    }
+    inline void consume(unsigned n) {
+        bits_ >>= n;
+        count_ -= n;
+    }
+
+    int readBits(unsigned n, uint32_t& value) {
+        if (count_ < n) {
+            refill();
+            if (count_ < n) return kPngBitsEndOfData;
+        }
+        value = static_cast<uint32_t>(bits_ & ((uint64_t{1} << n) - 1));
+        consume(n);
+        return kPngOk;
+    }
+
+    static inline uint32_t lookup(const uint32_t* table, uint64_t bits, uint32_t primaryMask) {
+        uint32_t e = table[bits & primaryMask];
+        if ((e & kKindMask) == kKindLink)
+            e = table[entryValue(e) + ((bits >> entryLength(e)) & ((1u << entryExtra(e)) - 1))];
+        return e;
+    }
+
+    // Decodes one symbol; the caller has refilled. Returns the entry or sets error.
+    inline int decode(const uint32_t* table, uint32_t primaryMask, uint32_t& e) {
+        e = lookup(table, bits_, primaryMask);
+        if ((e & kKindMask) == kKindInvalid) return entryValue(e) <= count_ ? kPngHuffmanNoCode : kPngHuffmanEndOfData;
+        const uint32_t len = entryLength(e);
+        if (len > count_) return kPngHuffmanEndOfData;
+        consume(len);
+        return kPngOk;
+    }
+
+    int stored() {
+        // Back up to the first byte not yet consumed, dropping the partial byte.
+        consume(count_ & 7u);
+        pos_ -= count_ >> 3;
+        bits_ = 0;
+        count_ = 0;
+        if (size_ - pos_ < 4) return kPngStoredReadPastEnd;
+        const uint32_t len = in_[pos_] | (static_cast<uint32_t>(in_[pos_ + 1]) << 8);
+        const uint32_t nlen = in_[pos_ + 2] | (static_cast<uint32_t>(in_[pos_ + 3]) << 8);
+        pos_ += 4;
+        if (len + nlen != 65535u) return kPngStoredLength;
+        const size_t room = static_cast<size_t>(limit_ - op_);
+        const size_t avail = size_ - pos_;
+        if (len > room || len > avail) return room <= avail ? kPngStoredWritePastLimit : kPngStoredReadPastEnd;
+        std::memcpy(op_, in_ + pos_, len);
+        op_ += len;
+        pos_ += len;
+        return kPngOk;
+    }
+
+    int fixedTables(Tables& t) {
+        uint8_t lengths[kLitSymbols + kDistSymbols];
+        for (int s = 0; s < 144; ++s) lengths[s] = 8;
+        for (int s = 144; s < 256; ++s) lengths[s] = 9;
+        for (int s = 256; s < 280; ++s) lengths[s] = 7;
+        for (int s = 280; s < 288; ++s) lengths[s] = 8;
+        for (int s = 0; s < kDistSymbols; ++s) lengths[kLitSymbols + s] = 5;
+        const SymbolEntries& se = symbolEntries();
+        int error = buildTable(lengths, kLitSymbols, se.lit, kLitPrimaryBits, t.lit, kLitTableSize);
+        if (!error) error = buildTable(lengths + kLitSymbols, kDistSymbols, se.dist, kDistPrimaryBits, t.dist, kDistTableSize);
+        return error;
+    }
+
+    int dynamicTables(Tables& t) {
+        uint32_t hlit, hdist, hclen;
+        int error = readBits(5, hlit);
+        if (!error) error = readBits(5, hdist);
+        if (!error) error = readBits(4, hclen);
+        if (error) return error;
+        hlit += 257;
+        hdist += 1;
+        hclen += 4;
+        uint8_t precodeLengths[kPrecodeSymbols] = {};
+        for (uint32_t i = 0; i < hclen; ++i) {
+            uint32_t v;
+            if ((error = readBits(3, v))) return error;
+            precodeLengths[kPrecodeOrder[i]] = static_cast<uint8_t>(v);
+        }
+        const SymbolEntries& se = symbolEntries();
+        if ((error = buildTable(precodeLengths, kPrecodeSymbols, se.precode, kPrecodePrimaryBits, t.precode,
+                                kPrecodeTableSize)))
+            return error;
+
+        uint8_t lengths[kLitSymbols + kDistSymbols] = {};
+        const uint32_t total = hlit + hdist;
+        const uint32_t precodeMask = (1u << kPrecodePrimaryBits) - 1;
+        uint32_t i = 0;
+        while (i < total) {
+            refill();
+            uint32_t e;
+            if ((error = decode(t.precode, precodeMask, e))) return error;
+            const uint32_t sym = entryValue(e);
+            if (sym < 16) {
+                lengths[i++] = static_cast<uint8_t>(sym);
+                continue;
+            }
+            uint32_t extra, repeat;
+            uint8_t value = 0;
+            if (sym == 16) {
+                if (i == 0) return kPngRepeatWithoutLength;
+                if ((error = readBits(2, extra))) return error;
+                repeat = 3 + extra;
+                if (i + repeat > total) return kPngRepeatPastEnd16;
+                value = lengths[i - 1];
+            } else if (sym == 17) {
+                if ((error = readBits(3, extra))) return error;
+                repeat = 3 + extra;
+                if (i + repeat > total) return kPngRepeatPastEnd17;
+            } else if (sym == 18) {
+                if ((error = readBits(7, extra))) return error;
+                repeat = 11 + extra;
+                if (i + repeat > total) return kPngRepeatPastEnd18;
+            } else {
+                return kPngCodeLengthSymbol;
+            }
+            for (uint32_t r = 0; r < repeat; ++r) lengths[i++] = value;
+        }
+        uint8_t distLengths[kDistSymbols] = {};
+        std::memcpy(distLengths, lengths + hlit, hdist);
+        std::memset(lengths + hlit, 0, kLitSymbols - hlit);
+        if ((error = buildTable(lengths, kLitSymbols, se.lit, kLitPrimaryBits, t.lit, kLitTableSize))) return error;
+        return buildTable(distLengths, kDistSymbols, se.dist, kDistPrimaryBits, t.dist, kDistTableSize);
+    }
+
+    int huffmanBlock(const Tables& t, int litBits, int distBits) {
+        const uint32_t litMask = (1u << litBits) - 1;
+        const uint32_t distMask = (1u << distBits) - 1;
+        unsigned char* op = op_;
+        unsigned char* const limit = limit_;
+        int error = kPngOk;
+        for (;;) {
+            if (count_ < 48) refill();
+            uint32_t e = lookup(t.lit, bits_, litMask);
+            uint32_t len = entryLength(e);
+            if (len > count_ || (e & kKindMask) == kKindInvalid) {
+                error = decode(t.lit, litMask, e);
+                break;
+            }
+            consume(len);
+            const uint32_t kind = e & kKindMask;
+            if (kind == kKindLiteral) {
+                if (op == limit) {
+                    error = kPngLiteralPastLimit;
+                    break;
+                }
+                *op++ = static_cast<unsigned char>(entryValue(e));
+                // A second literal from the same refill while the buffer holds enough bits.
+                if (count_ >= kMaxCodeBits) {
+                    e = lookup(t.lit, bits_, litMask);
+                    if ((e & kKindMask) == kKindLiteral) {
+                        consume(entryLength(e));
+                        if (op == limit) {
+                            error = kPngLiteralPastLimit;
+                            break;
+                        }
+                        *op++ = static_cast<unsigned char>(entryValue(e));
+                    }
+                }
+                continue;
+            }
+            if (kind == kKindEnd) break;
+            if (kind == kKindIgnore) continue;
+            // A length: its extra bits, then the distance code and its extra bits.
+            uint32_t extra = entryExtra(e);
+            if (extra > count_) {
+                error = kPngBitsEndOfData;
+                break;
+            }
+            const size_t length = entryValue(e) + static_cast<uint32_t>(bits_ & ((1u << extra) - 1));
+            consume(extra);
+            if (count_ < 28) refill();
+            if ((error = decode(t.dist, distMask, e))) break;
+            if ((e & kKindMask) == kKindBadDistance) {
+                error = kPngDistanceSymbol;
+                break;
+            }
+            extra = entryExtra(e);
+            if (extra > count_) {
+                error = kPngBitsEndOfData;
+                break;
+            }
+            const size_t distance = entryValue(e) + static_cast<uint32_t>(bits_ & ((1u << extra) - 1));
+            consume(extra);
+            if (distance > static_cast<size_t>(op - out_)) {
+                error = kPngDistanceBeforeStart;
+                break;
+            }
+            if (length > static_cast<size_t>(limit - op)) {
+                error = kPngCopyPastLimit;
+                break;
+            }
+            const unsigned char* src = op - distance;
+            unsigned char* const end = op + length;
+            if (distance >= 8) {
+                // Whole words; the tail may spill into the slack past the limit.
+                do {
+                    std::memcpy(op, src, 8);
+                    op += 8;
+                    src += 8;
+                } while (op < end);
+            } else if (distance == 1) {
+                std::memset(op, *src, length);
+            } else {
+                while (op < end) *op++ = *src++;
+            }
+            op = end;
+        }
+        op_ = op;
+        return error;
+    }
+
+    const unsigned char* in_;
+    size_t size_;
+    size_t pos_ = 0;
+    uint64_t bits_ = 0;
+    unsigned count_ = 0;
+    unsigned char* out_;
+    unsigned char* op_;
+    unsigned char* limit_;
+};
+
+}  // namespace
+
+int checkZlibHeader(const unsigned char* in, size_t size) {
+    if (size < 2) return kPngZlibCheck;
+    const uint32_t cmf = in[0], flg = in[1];
+    if ((cmf * 256 + flg) % 31 != 0) return kPngZlibCheck;
+    if ((cmf & 15) != 8 || (cmf >> 4) > 7) return kPngZlibMethod;
+    if (flg & 32) return kPngZlibDictionary;
+    return kPngOk;
+}
+
+uint64_t inflateBound(size_t compressedSize) { return static_cast<uint64_t>(compressedSize) * 1032u + 1024u; }
+
+int inflateZlib(const unsigned char* in, size_t size, unsigned char* out, size_t limit, size_t& produced) {
+    produced = 0;
+    int error = checkZlibHeader(in, size);
+    if (error) return error;
+    Tables tables;  // about 60 KB, rebuilt per block, so it lives on the stack
+    Inflate inflate(in + 2, size - 2, out, limit);
+    error = inflate.run(tables);
+    if (!error) produced = inflate.produced();
+    return error;
+}
+
+}  // namespace image
+}  // namespace jt

@@ -1,0 +1,572 @@
+#include "image/PngDecoder.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "image/Inflater.h"
+#include "platform/Platform.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+using jt::image::checkZlibHeader;
+using jt::image::inflateBound;
+using jt::image::inflateZlib;
+using jt::image::kInflateSlack;
+
+constexpr uint64_t kMaxPixels = uint64_t{1} << 30;
+
+inline uint32_t be32(const unsigned char* p) {
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+inline uint16_t be16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+inline bool isType(const unsigned char* p, const char* t) { return std::memcmp(p, t, 4) == 0; }
+
+// ---- Stage 1: signature and header ----------------------------------------------
+
+int inspect(const unsigned char* in, size_t size, PngInfo& info) {
+    if (size == 0) return kPngEmptyInput;
+    if (size < 29) return kPngOk;  // too short for a header: the chunk walk reports it
+    static const unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+    if (std::memcmp(in, kSignature, 8) != 0) return kPngSignature;
+    if (!isType(in + 12, "IHDR")) return kPngFirstChunkNotHeader;
+    info.width = be32(in + 16);
+    info.height = be32(in + 20);
+    info.bitDepth = in[24];
+    info.colourType = in[25];
+    info.compressionMethod = in[26];
+    info.filterMethod = in[27];
+    info.interlaceMethod = in[28];
+    if (info.compressionMethod != 0) return kPngCompressionMethod;
+    if (info.filterMethod != 0) return kPngFilterMethod;
+    if (info.interlaceMethod > 1) return kPngInterlaceMethod;
+    const int d = info.bitDepth;
+    switch (info.colourType) {
+    case 0:
+        if (d != 1 && d != 2 && d != 4 && d != 8 && d != 16) return kPngBitDepth;
+        info.channels = 1;
+        break;
+    case 3:
+        if (d != 1 && d != 2 && d != 4 && d != 8) return kPngBitDepth;
+        info.channels = 1;
+        break;
+    case 2:
+    case 4:
+    case 6:
+        if (d != 8 && d != 16) return kPngBitDepth;
+        info.channels = info.colourType == 2 ? 3 : info.colourType == 4 ? 2 : 4;
+        break;
+    default:
+        return kPngColourType;
+    }
+    info.bitsPerPixel = d * info.channels;
+    return kPngOk;
+}
+
+// ---- Stage 2: chunk walk; gathers the image data at the start of the buffer ------
+
+int walkChunks(unsigned char* in, size_t size, PngInfo& info, size_t& gathered) {
+    gathered = 0;
+    size_t p = 33;
+    for (;;) {
+        if (p >= size || size - p <= 8) return kPngChunkHeaderPastEnd;
+        const uint32_t n = be32(in + p);
+        const unsigned char* type = in + p + 4;
+        if (n > size - p - 8) return kPngChunkDataPastEnd;
+        unsigned char* body = in + p + 8;
+        if (isType(type, "IDAT")) {
+            // The write position never passes the chunk being read, so this is safe.
+            std::memmove(in + gathered, body, n);
+            gathered += n;
+        } else if (isType(type, "IEND")) {
+            return kPngOk;
+        } else if (isType(type, "PLTE")) {
+            const uint32_t entries = n / 3;
+            if (entries > 256) return kPngPaletteTooLarge;
+            for (uint32_t i = 0; i < entries; ++i) {
+                info.palette[4 * i + 0] = body[3 * i + 0];
+                info.palette[4 * i + 1] = body[3 * i + 1];
+                info.palette[4 * i + 2] = body[3 * i + 2];
+                info.palette[4 * i + 3] = 255;
+            }
+            info.paletteCount = static_cast<int>(entries);
+        } else if (isType(type, "tRNS")) {
+            if (info.colourType == 3) {
+                if (n > static_cast<uint32_t>(info.paletteCount)) return kPngTransparencyPalette;
+                for (uint32_t i = 0; i < n; ++i) info.palette[4 * i + 3] = body[i];
+            } else if (info.colourType == 0) {
+                if (n != 2) return kPngTransparencyGrey;
+                info.keyDefined = true;
+                info.keyRed = be16(body);
+            } else if (info.colourType == 2) {
+                if (n != 6) return kPngTransparencyRgb;
+                info.keyDefined = true;
+                info.keyRed = be16(body);
+                info.keyGreen = be16(body + 2);
+                info.keyBlue = be16(body + 4);
+            } else {
+                return kPngTransparencyWithAlpha;
+            }
+        } else if (isType(type, "bKGD")) {
+            if (info.colourType == 3) {
+                if (n != 1) return kPngBackgroundPalette;
+                info.backgroundRed = body[0];
+            } else if (info.colourType == 0 || info.colourType == 4) {
+                if (n != 2) return kPngBackgroundGrey;
+                info.backgroundRed = be16(body);
+            } else {
+                if (n != 6) return kPngBackgroundRgb;
+                info.backgroundRed = be16(body);
+                info.backgroundGreen = be16(body + 2);
+                info.backgroundBlue = be16(body + 4);
+            }
+            info.backgroundDefined = true;
+        }
+        p += size_t{12} + n;
+    }
+}
+
+// ---- Geometry --------------------------------------------------------------------
+
+struct Pass {
+    uint32_t x0, y0, dx, dy, width, height;
+};
+
+int passesOf(const PngInfo& info, Pass* passes) {
+    const uint32_t w = info.width, h = info.height;
+    if (info.interlaceMethod == 0) {
+        passes[0] = {0, 0, 1, 1, w, h};
+        return 1;
+    }
+    // Written to avoid the overflow of w + 7 for the widest headers.
+    auto div = [](uint32_t v, uint32_t add, uint32_t by) {
+        return static_cast<uint32_t>((static_cast<uint64_t>(v) + add) / by);
+    };
+    passes[0] = {0, 0, 8, 8, div(w, 7, 8), div(h, 7, 8)};
+    passes[1] = {4, 0, 8, 8, div(w, 3, 8), div(h, 7, 8)};
+    passes[2] = {0, 4, 4, 8, div(w, 3, 4), div(h, 3, 8)};
+    passes[3] = {2, 0, 4, 4, div(w, 1, 4), div(h, 3, 4)};
+    passes[4] = {0, 2, 2, 4, div(w, 1, 2), div(h, 1, 4)};
+    passes[5] = {1, 0, 2, 2, w / 2, div(h, 1, 2)};
+    passes[6] = {0, 1, 1, 2, w, h / 2};
+    return 7;
+}
+
+inline uint64_t rowBytes(uint32_t width, int bitsPerPixel) {
+    return (static_cast<uint64_t>(width) * static_cast<uint64_t>(bitsPerPixel) + 7) / 8;
+}
+
+// Bytes of inflated data the scanlines take.
+uint64_t scanlineBytes(const PngInfo& info) {
+    Pass passes[7];
+    const int count = passesOf(info, passes);
+    uint64_t total = 0;
+    for (int i = 0; i < count; ++i) {
+        const Pass& ps = passes[i];
+        if (info.interlaceMethod == 1 && (ps.width == 0 || ps.height == 0)) continue;
+        total += static_cast<uint64_t>(ps.height) * (1 + rowBytes(ps.width, info.bitsPerPixel));
+    }
+    return total;
+}
+
+// ---- Stage 4: scanline filters ---------------------------------------------------
+
+inline unsigned char paeth(int a, int b, int c) {
+    const int pa = b > c ? b - c : c - b;  // |p - a| with p = a + b - c
+    const int pb = a > c ? a - c : c - a;
+    const int pcv = a + b - 2 * c;
+    const int pc = pcv < 0 ? -pcv : pcv;
+    if (pa <= pb && pa <= pc) return static_cast<unsigned char>(a);
+    return static_cast<unsigned char>(pb <= pc ? b : c);
+}
+
+#if defined(__SSE2__)
+// Paeth on 16 lanes of 16-bit values; same choice rule as paeth().
+inline __m128i paethVector(__m128i a, __m128i b, __m128i c) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i pa0 = _mm_sub_epi16(b, c);
+    const __m128i pb0 = _mm_sub_epi16(a, c);
+    const __m128i pc0 = _mm_add_epi16(pa0, pb0);
+    const __m128i pa = _mm_max_epi16(pa0, _mm_sub_epi16(zero, pa0));
+    const __m128i pb = _mm_max_epi16(pb0, _mm_sub_epi16(zero, pb0));
+    const __m128i pc = _mm_max_epi16(pc0, _mm_sub_epi16(zero, pc0));
+    // Choose a when pa <= pb and pa <= pc; else b when pb <= pc; else c.
+    const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+    const __m128i notB = _mm_cmpgt_epi16(pb, pc);
+    const __m128i bc = _mm_or_si128(_mm_and_si128(notB, c), _mm_andnot_si128(notB, b));
+    return _mm_or_si128(_mm_and_si128(notA, bc), _mm_andnot_si128(notA, a));
+}
+
+inline __m128i load32(const unsigned char* p) {
+    int v;
+    std::memcpy(&v, p, 4);
+    return _mm_cvtsi32_si128(v);
+}
+inline void store32(unsigned char* p, __m128i v) {
+    const int x = _mm_cvtsi128_si32(v);
+    std::memcpy(p, &x, 4);
+}
+inline __m128i load24(const unsigned char* p) {
+    int v = p[0] | (p[1] << 8) | (p[2] << 16);
+    return _mm_cvtsi32_si128(v);
+}
+inline void store24(unsigned char* p, __m128i v) {
+    const int x = _mm_cvtsi128_si32(v);
+    p[0] = static_cast<unsigned char>(x);
+    p[1] = static_cast<unsigned char>(x >> 8);
+    p[2] = static_cast<unsigned char>(x >> 16);
+}
+#endif
+
+template <int B>
+void unfilterRow(unsigned char* row, const unsigned char* prev, size_t n, int type) {
+    switch (type) {
+    case 0:
+        return;
+    case 1:
+        for (size_t i = B; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - B]);
+        return;
+    case 2:
+        for (size_t i = 0; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + prev[i]);
+        return;
+    case 3: {
+        const size_t head = n < B ? n : B;
+        for (size_t i = 0; i < head; ++i) row[i] = static_cast<unsigned char>(row[i] + (prev[i] >> 1));
+        for (size_t i = B; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + ((row[i - B] + prev[i]) >> 1));
+        return;
+    }
+    default: {
+        const size_t head = n < B ? n : B;
+        for (size_t i = 0; i < head; ++i) row[i] = static_cast<unsigned char>(row[i] + prev[i]);
+        size_t i = B;
+#if defined(__SSE2__)
+        if (B == 3 || B == 4) {
+            // One pixel per step, all its bytes at once.
+            const __m128i zero = _mm_setzero_si128();
+            __m128i a = _mm_unpacklo_epi8(B == 4 ? load32(row) : load24(row), zero);
+            __m128i c = _mm_unpacklo_epi8(B == 4 ? load32(prev) : load24(prev), zero);
+            for (; i + B <= n; i += B) {
+                const __m128i b = _mm_unpacklo_epi8(B == 4 ? load32(prev + i) : load24(prev + i), zero);
+                const __m128i x = B == 4 ? load32(row + i) : load24(row + i);
+                const __m128i pred = paethVector(a, b, c);
+                const __m128i out = _mm_add_epi8(x, _mm_packus_epi16(pred, zero));
+                if (B == 4)
+                    store32(row + i, out);
+                else
+                    store24(row + i, out);
+                a = _mm_unpacklo_epi8(out, zero);
+                c = b;
+            }
+        }
+#endif
+        for (; i < n; ++i)
+            row[i] = static_cast<unsigned char>(row[i] + paeth(row[i - B], prev[i], prev[i - B]));
+        return;
+    }
+    }
+}
+
+// The first scanline of a pass sees a previous scanline of zeros.
+template <int B>
+void unfilterFirstRow(unsigned char* row, size_t n, int type) {
+    if (type == 1 || type == 4) {  // Paeth with b = c = 0 always picks a
+        for (size_t i = B; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - B]);
+    } else if (type == 3) {
+        for (size_t i = B; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + (row[i - B] >> 1));
+    }
+}
+
+using UnfilterFn = void (*)(unsigned char*, const unsigned char*, size_t, int);
+using UnfilterFirstFn = void (*)(unsigned char*, size_t, int);
+
+void unfilterFns(int bytesPerPixel, UnfilterFn& f, UnfilterFirstFn& first) {
+    switch (bytesPerPixel) {
+    case 1: f = unfilterRow<1>; first = unfilterFirstRow<1>; break;
+    case 2: f = unfilterRow<2>; first = unfilterFirstRow<2>; break;
+    case 3: f = unfilterRow<3>; first = unfilterFirstRow<3>; break;
+    case 4: f = unfilterRow<4>; first = unfilterFirstRow<4>; break;
+    case 6: f = unfilterRow<6>; first = unfilterFirstRow<6>; break;
+    default: f = unfilterRow<8>; first = unfilterFirstRow<8>; break;
+    }
+}
+
+// ---- Stage 5: conversion to 8-bit RGBA (or BGRA for the bitmap words) -------------
+
+struct Converter {
+    int colourType = 0;
+    int depth = 0;
+    bool bgra = false;
+    bool keyDefined = false;
+    uint16_t key[3] = {};
+    int paletteCount = 0;
+    uint32_t palette[256] = {};  // output pixels in output byte order; unused entries 0
+    bool badIndex = false;
+
+    explicit Converter(const PngInfo& info, bool toBgra) {
+        colourType = info.colourType;
+        depth = info.bitDepth;
+        bgra = toBgra;
+        keyDefined = info.keyDefined;
+        key[0] = info.keyRed;
+        key[1] = info.keyGreen;
+        key[2] = info.keyBlue;
+        paletteCount = info.paletteCount;
+        for (int i = 0; i < paletteCount; ++i) palette[i] = pack(&info.palette[4 * i]);
+    }
+
+    uint32_t pack(unsigned char r, unsigned char g, unsigned char b, unsigned char a) const {
+        unsigned char px[4] = {bgra ? b : r, g, bgra ? r : b, a};
+        uint32_t v;
+        std::memcpy(&v, px, 4);
+        return v;
+    }
+    uint32_t pack(const unsigned char* rgba) const { return pack(rgba[0], rgba[1], rgba[2], rgba[3]); }
+
+    static inline void put(unsigned char* dst, uint32_t v) { std::memcpy(dst, &v, 4); }
+
+    // Converts count pixels of one unfiltered row to dst, step bytes apart.
+    void row(const unsigned char* src, uint32_t count, unsigned char* dst, size_t step) {
+        const int ri = bgra ? 2 : 0, bi = bgra ? 0 : 2;
+        switch (colourType * 32 + depth) {
+        case 6 * 32 + 8:
+            if (step == 4 && !bgra) {
+                std::memcpy(dst, src, static_cast<size_t>(count) * 4);
+            } else {
+                for (uint32_t i = 0; i < count; ++i, src += 4, dst += step) {
+                    dst[ri] = src[0];
+                    dst[1] = src[1];
+                    dst[bi] = src[2];
+                    dst[3] = src[3];
+                }
+            }
+            return;
+        case 6 * 32 + 16:
+            for (uint32_t i = 0; i < count; ++i, src += 8, dst += step) {
+                dst[ri] = src[0];
+                dst[1] = src[2];
+                dst[bi] = src[4];
+                dst[3] = src[6];
+            }
+            return;
+        case 2 * 32 + 8:
+            for (uint32_t i = 0; i < count; ++i, src += 3, dst += step) {
+                dst[ri] = src[0];
+                dst[1] = src[1];
+                dst[bi] = src[2];
+                dst[3] = keyDefined && src[0] == key[0] && src[1] == key[1] && src[2] == key[2] ? 0 : 255;
+            }
+            return;
+        case 2 * 32 + 16:
+            for (uint32_t i = 0; i < count; ++i, src += 6, dst += step) {
+                dst[ri] = src[0];
+                dst[1] = src[2];
+                dst[bi] = src[4];
+                dst[3] = keyDefined && be16(src) == key[0] && be16(src + 2) == key[1] && be16(src + 4) == key[2] ? 0
+                                                                                                            : 255;
+            }
+            return;
+        case 4 * 32 + 8:
+            for (uint32_t i = 0; i < count; ++i, src += 2, dst += step) {
+                dst[0] = dst[1] = dst[2] = src[0];
+                dst[3] = src[1];
+            }
+            return;
+        case 4 * 32 + 16:
+            for (uint32_t i = 0; i < count; ++i, src += 4, dst += step) {
+                dst[0] = dst[1] = dst[2] = src[0];
+                dst[3] = src[2];
+            }
+            return;
+        case 0 * 32 + 8:
+            for (uint32_t i = 0; i < count; ++i, ++src, dst += step) {
+                dst[0] = dst[1] = dst[2] = src[0];
+                dst[3] = keyDefined && src[0] == key[0] ? 0 : 255;
+            }
+            return;
+        case 0 * 32 + 16:
+            for (uint32_t i = 0; i < count; ++i, src += 2, dst += step) {
+                dst[0] = dst[1] = dst[2] = src[0];
+                dst[3] = keyDefined && be16(src) == key[0] ? 0 : 255;
+            }
+            return;
+        case 3 * 32 + 8: {
+            unsigned maxIndex = 0;
+            for (uint32_t i = 0; i < count; ++i, dst += step) {
+                const unsigned index = src[i];
+                maxIndex = index > maxIndex ? index : maxIndex;
+                put(dst, palette[index]);
+            }
+            if (count && maxIndex >= static_cast<unsigned>(paletteCount)) badIndex = true;
+            return;
+        }
+        default:
+            lowDepth(src, count, dst, step);
+            return;
+        }
+    }
+
+    void lowDepth(const unsigned char* src, uint32_t count, unsigned char* dst, size_t step) {
+        const unsigned d = static_cast<unsigned>(depth);
+        const unsigned mask = (1u << d) - 1;
+        const unsigned perByte = 8 / d;
+        uint32_t lut[16];
+        for (unsigned raw = 0; raw <= mask; ++raw) {
+            if (colourType == 3) {
+                lut[raw] = palette[raw];
+            } else {
+                const unsigned char g = static_cast<unsigned char>(raw * 255 / mask);
+                lut[raw] = pack(g, g, g, keyDefined && raw == key[0] ? 0 : 255);
+            }
+        }
+        unsigned maxIndex = 0;
+        for (uint32_t i = 0; i < count; ++i, dst += step) {
+            const unsigned shift = 8 - d - (i % perByte) * d;
+            const unsigned raw = (src[i / perByte] >> shift) & mask;
+            maxIndex = raw > maxIndex ? raw : maxIndex;
+            put(dst, lut[raw]);
+        }
+        if (colourType == 3 && count && maxIndex >= static_cast<unsigned>(paletteCount)) badIndex = true;
+    }
+};
+
+// ---- Stage 4 + 5 over the inflated data ------------------------------------------
+
+int unfilterAndConvert(unsigned char* scan, const PngInfo& info, bool bgra, unsigned char* out) {
+    Pass passes[7];
+    const int count = passesOf(info, passes);
+    const int bpp = (info.bitsPerPixel + 7) / 8;
+    UnfilterFn unfilter;
+    UnfilterFirstFn unfilterFirst;
+    unfilterFns(bpp, unfilter, unfilterFirst);
+    Converter convert(info, bgra);
+    const size_t imageStride = static_cast<size_t>(info.width) * 4;
+    // A bad palette index only counts when no scanline has a bad filter type, as if
+    // every scanline were unfiltered before any pixel was converted.
+    bool convertPixels = out != nullptr;
+    for (int pi = 0; pi < count; ++pi) {
+        const Pass& ps = passes[pi];
+        if (info.interlaceMethod == 1 && (ps.width == 0 || ps.height == 0)) continue;
+        const size_t n = static_cast<size_t>(rowBytes(ps.width, info.bitsPerPixel));
+        const unsigned char* prev = nullptr;
+        for (uint32_t y = 0; y < ps.height; ++y) {
+            const int type = scan[0];
+            unsigned char* row = scan + 1;
+            if (type > 4) return kPngFilterType;
+            if (prev)
+                unfilter(row, prev, n, type);
+            else
+                unfilterFirst(row, n, type);
+            if (convertPixels) {
+                unsigned char* dst = out + (static_cast<size_t>(ps.y0) + static_cast<size_t>(y) * ps.dy) * imageStride +
+                                     static_cast<size_t>(ps.x0) * 4;
+                convert.row(row, ps.width, dst, static_cast<size_t>(ps.dx) * 4);
+                if (convert.badIndex) convertPixels = false;
+            }
+            prev = row;
+            scan += 1 + n;
+        }
+    }
+    if (convert.badIndex) return info.bitDepth == 8 ? kPngPaletteIndex8 : kPngPaletteIndexLow;
+    return kPngOk;
+}
+
+// Output memory: rgba bytes for decodePng, a JtBitmap for the loaders.
+struct RgbaTarget {
+    std::unique_ptr<unsigned char[]>& rgba;
+    unsigned char* allocate(uint32_t w, uint32_t h) {
+        rgba.reset(new (std::nothrow) unsigned char[static_cast<size_t>(w) * h * 4]);
+        return rgba.get();
+    }
+    void clear() { rgba.reset(); }
+};
+
+struct BitmapTarget {
+    JtBitmap& bitmap;
+    unsigned char* allocate(uint32_t w, uint32_t h) {
+        if (!bitmap.allocate(static_cast<int32_t>(w), static_cast<int32_t>(h))) return nullptr;
+        return reinterpret_cast<unsigned char*>(bitmap.pixels.get());
+    }
+    void clear() {
+        bitmap.pixels.reset();
+        bitmap.width = bitmap.height = 0;
+    }
+};
+
+template <class Target>
+int decode(unsigned char* data, size_t size, PngInfo& info, Target& target, bool bgra) {
+    info = PngInfo();
+    target.clear();
+    int error = inspect(data, size, info);
+    if (error) return error;
+    size_t gathered = 0;
+    if ((error = walkChunks(data, size, info, gathered))) return error;
+    if ((error = checkZlibHeader(data, gathered))) return error;
+
+    const uint64_t pixels = static_cast<uint64_t>(info.width) * info.height;
+    if (pixels >= kMaxPixels) return kPngTooLarge;
+    // With fewer than 2^30 pixels none of these overflows 64 bits.
+    const uint64_t w = info.width, h = info.height, bits = static_cast<uint64_t>(info.bitsPerPixel);
+    const uint64_t limit = (w * (h * bits + 7)) / 8 + 8 * h;
+    const uint64_t needed = scanlineBytes(info);
+    // A stream cannot produce more than its bound, so a smaller buffer changes nothing
+    // but the memory a short file with a huge header can claim.
+    const uint64_t bound = inflateBound(gathered);
+    const uint64_t capacity = limit < bound ? limit : bound;
+    if (capacity > SIZE_MAX - kInflateSlack) return kPngTooLarge;
+    std::unique_ptr<unsigned char[]> scan(new (std::nothrow) unsigned char[static_cast<size_t>(capacity) + kInflateSlack]);
+    if (!scan) return kPngTooLarge;
+    size_t produced = 0;
+    if ((error = inflateZlib(data, gathered, scan.get(), static_cast<size_t>(capacity), produced))) return error;
+    if (produced < needed) return kPngImageDataShort;
+
+    unsigned char* out = nullptr;
+    if (pixels) {
+        out = target.allocate(info.width, info.height);
+        if (!out) return kPngTooLarge;
+    }
+    error = unfilterAndConvert(scan.get(), info, bgra, out);
+    if (error) target.clear();
+    return error;
+}
+
+std::unique_ptr<JtBitmap> decodeOwned(unsigned char* data, size_t size) {
+    std::unique_ptr<JtBitmap> bitmap(new (std::nothrow) JtBitmap());
+    if (!bitmap) return nullptr;
+    PngInfo info;
+    if (decodePngToBitmap(data, size, info, *bitmap) != kPngOk || !bitmap->pixels) return nullptr;
+    return bitmap;
+}
+
+}  // namespace
+
+int decodePng(unsigned char* data, size_t size, PngInfo& info, std::unique_ptr<unsigned char[]>& rgba) {
+    RgbaTarget target{rgba};
+    return decode(data, size, info, target, false);
+}
+
+int decodePngToBitmap(unsigned char* data, size_t size, PngInfo& info, JtBitmap& bitmap) {
+    BitmapTarget target{bitmap};
+    return decode(data, size, info, target, true);
+}
+
+std::unique_ptr<JtBitmap> loadImageResource(const char* name, const char* type) {
+    jt::platform::ResourceBytes resource;
+    if (!name || !type || !jt::platform::findResource(name, type, resource)) return nullptr;
+    if (!resource.data || resource.size == 0) return nullptr;
+    // The decoder scribbles on its input, and resource bytes are read-only.
+    std::unique_ptr<unsigned char[]> copy(new (std::nothrow) unsigned char[resource.size]);
+    if (!copy) return nullptr;
+    std::memcpy(copy.get(), resource.data, resource.size);
+    return decodeOwned(copy.get(), resource.size);
+}
+
+std::unique_ptr<JtBitmap> loadImageFile(const char* path) {
+    std::vector<unsigned char> bytes;
+    if (!path || !jt::platform::readFile(path, kMaxImageFileSize, bytes) || bytes.empty()) return nullptr;
+    return decodeOwned(bytes.data(), bytes.size());
+}

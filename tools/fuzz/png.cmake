@@ -1,0 +1,1 @@
+orvane_fuzzer(png_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/png_fuzz.cpp DEPS orvane_image)
