@@ -1,0 +1,34 @@
+#include "shell/win32/dll/EditorAttachment.h"
+
+#if ORVANE_HAS_EDITOR
+#include <new>
+
+#include "editor/JtEditor.h"
+#include "shell/TunerPlugin.h"
+#include "skin/JtSkin.h"
+#include "skin/JtSkinParser.h"
+#include "skin/TunerControlFactory.h"
+
+void attachEditor(TunerPlugin& effect) {
+    JtEditor* editor = nullptr;
+    try {
+        // The factory only lives for the parse; the skin does not refer to it.
+        TunerControlFactory factory(&effect);
+        JtSkin* skin = loadEmbeddedSkin(factory);
+        if (!skin) return;
+        editor = new (std::nothrow) JtEditor(&effect);
+        if (!editor) {
+            delete skin;
+            return;
+        }
+        editor->attachSkin(skin);
+        effect.setEditor(editor);
+    } catch (...) {
+        // A half-built editor is worse than none; the effect still works without it.
+        if (editor && effect.getEditor() != editor) delete editor;
+    }
+}
+#else
+// Built without the editor: the effect has none.
+void attachEditor(TunerPlugin&) {}
+#endif
