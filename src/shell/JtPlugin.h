@@ -67,6 +67,14 @@ public:
     virtual void onParametersChanged(bool initial) = 0;
     virtual void onParameterChanged(int32_t /*index*/) {}
 
+    // Tells the host the parameter's current value (audioMasterAutomate), only when
+    // there is a host callback. The editor's controls and text box call it around a
+    // change they make; an index outside the table is not announced.
+    void announceParameter(int32_t index) {
+        if (!audioMaster || !validParameter(index)) return;
+        callHost(audioMasterAutomate, index, 0, nullptr, getParameter(index));
+    }
+
     // --- lookups (case-insensitive, first match)
     int32_t findParameterIndex(const char* name) const;
     int32_t findCommandIndex(const char* name) const;
