@@ -16,11 +16,11 @@ namespace {
 
 // The framework's control keywords, in the order createControl tests them.
 constexpr const char* kControlKeywords[JtControlFactory::kKeywordCount] = {
-    "JtDefPot",       "JtKnob",       "JtField",        "JtDialField",   "JtDefSwitch",    "JtKnobButton",
-    "JtTextButton",   "JtTextCommand", "JtValue",       "JtTextPageSel", "JtTextSwitch",   "JtImgMeter",
-    "JtDefPeak",      "JtImgPot",     "JtTextPeak",     "JtImgSwitch",   "JtDefMeter",     "JtWave",
-    "JtFeatureText",  "JtDefFracMeter", "JtDefPageSel", "JtKnobCommand", "JtImgFracMeter", "JtImgCommand",
-    "JtDefRadio",     "JtZoomWave",
+    "JtDefPot",      "JtKnob",         "JtField",      "JtDialField",   "JtDefSwitch",    "JtKnobButton",
+    "JtTextButton",  "JtTextCommand",  "JtValue",      "JtTextPageSel", "JtTextSwitch",   "JtImgMeter",
+    "JtDefPeak",     "JtImgPot",       "JtTextPeak",   "JtImgSwitch",   "JtDefMeter",     "JtWave",
+    "JtFeatureText", "JtDefFracMeter", "JtDefPageSel", "JtKnobCommand", "JtImgFracMeter", "JtImgCommand",
+    "JtDefRadio",    "JtZoomWave",
 };
 
 JtResource* createImage(const JtArray<const char*>& args) {
@@ -63,7 +63,8 @@ JtResource* createSkinFont(const JtArray<const char*>& args) {
 
 JtControlFactory::JtControlFactory(JtPlugin* plugin) : plugin_(plugin) {}
 
-JtResource* JtControlFactory::createResource(JtSkin* skin, const char* kind, const JtArray<const char*>& args) {
+JtResource* JtControlFactory::createResource(JtSkin* skin, const char* kind,
+                                             const JtArray<const char*>& args) {
     const int32_t n = args.count();
     if (jtEqualsNoCase(kind, "PngResource")) return n == 5 ? createImage(args) : nullptr;
     if (jtEqualsNoCase(kind, "RGBColour")) return n == 3 ? createColour(args) : nullptr;
@@ -72,7 +73,8 @@ JtResource* JtControlFactory::createResource(JtSkin* skin, const char* kind, con
     return nullptr;
 }
 
-JtControl* JtControlFactory::createControl(JtSkin* skin, const char* keyword, const JtArray<const char*>& args) {
+JtControl* JtControlFactory::createControl(JtSkin* skin, const char* keyword,
+                                           const JtArray<const char*>& args) {
     return createFrom(kControlKeywords, creators_, kKeywordCount, skin, keyword, args);
 }
 
@@ -80,14 +82,23 @@ bool JtControlFactory::setCreator(const char* keyword, ControlCreator creator) {
     return setIn(kControlKeywords, creators_, kKeywordCount, keyword, creator);
 }
 
+bool JtControlFactory::setCreators(const JtCreatorEntry* entries, int32_t count) {
+    bool all = true;
+    for (int32_t i = 0; entries && i < count; ++i)
+        all = setCreator(entries[i].keyword, entries[i].creator) && all;
+    return all;
+}
+
 const char* JtControlFactory::keyword(int32_t index) {
     return (index >= 0 && index < kKeywordCount) ? kControlKeywords[index] : nullptr;
 }
 
-JtControl* JtControlFactory::createFrom(const char* const* keywords, const ControlCreator* creators, int32_t count,
-                                        JtSkin* skin, const char* keyword, const JtArray<const char*>& args) const {
+JtControl* JtControlFactory::createFrom(const char* const* keywords, const ControlCreator* creators,
+                                        int32_t count, JtSkin* skin, const char* keyword,
+                                        const JtArray<const char*>& args) const {
     for (int32_t i = 0; i < count; ++i) {
-        if (jtEqualsNoCase(keywords[i], keyword)) return creators[i] ? creators[i](plugin_, skin, args) : nullptr;
+        if (jtEqualsNoCase(keywords[i], keyword))
+            return creators[i] ? creators[i](plugin_, skin, args) : nullptr;
     }
     return nullptr;
 }

@@ -4,9 +4,10 @@
 //
 // The control keywords and their order are data in JtControlFactory.cpp. The
 // creators live with the controls, which are built on top of the skin, so the
-// skin library cannot name them: whoever builds a factory attaches the creators
-// with setCreator (the control libraries offer one registration call each). A
-// keyword without a creator is refused like an unknown one.
+// skin library cannot name them: each control library keeps a table of
+// JtCreatorEntry {keyword, creator} and hands it to setCreators of the factory
+// that is about to load a skin. A keyword without a creator is refused like an
+// unknown one.
 #include <cstdint>
 
 #include "base/JtArray.h"
@@ -15,6 +16,11 @@
 class JtPlugin;
 class JtResource;
 class JtSkin;
+
+struct JtCreatorEntry {
+    const char* keyword;
+    ControlCreator creator;
+};
 
 class JtControlFactory {
 public:
@@ -37,6 +43,13 @@ public:
     // Attaches the creator of one keyword. False when this factory has no such
     // keyword (the table is not extended by registration).
     virtual bool setCreator(const char* keyword, ControlCreator creator);
+    // setCreator for every entry; false when any keyword is not this factory's (the
+    // other entries are still attached).
+    bool setCreators(const JtCreatorEntry* entries, int32_t count);
+    template <int32_t N>
+    bool setCreators(const JtCreatorEntry (&entries)[N]) {
+        return setCreators(entries, N);
+    }
 
     JtPlugin* plugin() const { return plugin_; }
 
@@ -47,8 +60,8 @@ protected:
     // Finds keyword in a table and calls its creator.
     JtControl* createFrom(const char* const* keywords, const ControlCreator* creators, int32_t count,
                           JtSkin* skin, const char* keyword, const JtArray<const char*>& args) const;
-    static bool setIn(const char* const* keywords, ControlCreator* creators, int32_t count, const char* keyword,
-                      ControlCreator creator);
+    static bool setIn(const char* const* keywords, ControlCreator* creators, int32_t count,
+                      const char* keyword, ControlCreator creator);
 
 private:
     JtPlugin* plugin_;

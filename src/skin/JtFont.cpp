@@ -9,7 +9,9 @@ JtDefFont::JtDefFont(int32_t size, const JtColour& colour)
 
 JtDefFont::~JtDefFont() { deleteFontGdi(handle_); }
 
-int32_t JtDefFont::textWidth(JtSurface& surface, const char* text) { return measureTextGdi(surface, handle_, text); }
+int32_t JtDefFont::textWidth(JtSurface& surface, const char* text) {
+    return measureTextGdi(surface, handle_, text);
+}
 
 void JtDefFont::drawText(JtSurface& surface, const char* text, int32_t x, int32_t y, int32_t w, int32_t h,
                          int32_t align) {

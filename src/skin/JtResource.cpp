@@ -12,7 +12,8 @@ bool isResourceOfType(const JtResource* resource, const char* typeName) {
     return resource && jtEqualsNoCase(resource->typeName(), typeName);
 }
 
-JtImageResource::JtImageResource(JtBitmap&& bitmap, int32_t frameWidth, int32_t frameHeight, int32_t frameCount)
+JtImageResource::JtImageResource(JtBitmap&& bitmap, int32_t frameWidth, int32_t frameHeight,
+                                 int32_t frameCount)
     : bitmap_(std::move(bitmap)),
       frameWidth_(frameWidth),
       frameHeight_(frameHeight),

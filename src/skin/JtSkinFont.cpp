@@ -45,7 +45,8 @@ std::unique_ptr<JtSkinFont> JtSkinFont::create(const char* descriptionFile, cons
     if (!jt::platform::moduleFolder(folder, sizeof folder)) return nullptr;
     char descriptionPath[kMaxPath];
     char glyphPath[kMaxPath];
-    if (!composePath(descriptionPath, folder, descriptionFile) || !composePath(glyphPath, folder, glyphImageFile)) {
+    if (!composePath(descriptionPath, folder, descriptionFile) ||
+        !composePath(glyphPath, folder, glyphImageFile)) {
         return nullptr;
     }
     std::unique_ptr<JtBitmap> glyphs = loadImageFile(glyphPath);
@@ -117,7 +118,8 @@ int32_t JtSkinFont::charWidth(int32_t code) const {
 int32_t JtSkinFont::textWidth(JtSurface&, const char* text) {
     if (!text) return 0;
     int64_t total = 0;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) total += charWidth(*p);
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+        total += charWidth(*p);
     return clampToInt32(total);
 }
 
@@ -136,7 +138,8 @@ void JtSkinFont::drawText(JtSurface& surface, const char* text, int32_t x, int32
         if (left > surface.viewportWidth()) break;
         const int32_t i = code - kFirstCode;
         const JtRect source{offsets_[i], 0, offsets_[i + 1], charHeight_};
-        if (left + widths_[i] > 0) blitBitmap(surface, &glyphs_, source, JtPoint{static_cast<int32_t>(left), top});
+        if (left + widths_[i] > 0)
+            blitBitmap(surface, &glyphs_, source, JtPoint{static_cast<int32_t>(left), top});
         left += widths_[i];
     }
 }

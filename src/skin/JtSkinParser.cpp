@@ -1,5 +1,6 @@
 #include "skin/JtSkinParser.h"
 
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -49,9 +50,10 @@ bool applySet(JtSkin& skin, const JtLineReader& reader) {
     }
     if (jtEqualsNoCase(what, "PageFrame")) {
         if (n != 4) return false;
+        // The text counts frames from 1; the lowest number keeps its value rather
+        // than wrapping around (either way no frame of that index is ever drawn).
         const int32_t frame = readSkinInteger(reader.token(3));
-        // The text counts frames from 1; INT32_MIN has no predecessor.
-        return frame != INT32_MIN && skin.setPageFrame(readSkinInteger(reader.token(2)), frame - 1);
+        return skin.setPageFrame(readSkinInteger(reader.token(2)), frame == INT32_MIN ? frame : frame - 1);
     }
     if (jtEqualsNoCase(what, "StartPage")) {
         if (n != 3) return false;
@@ -63,7 +65,8 @@ bool applySet(JtSkin& skin, const JtLineReader& reader) {
     return false;
 }
 
-bool addResource(JtSkin& skin, JtControlFactory& factory, const JtLineReader& reader, JtArray<const char*>& args) {
+bool addResource(JtSkin& skin, JtControlFactory& factory, const JtLineReader& reader,
+                 JtArray<const char*>& args) {
     if (reader.tokenCount() < 3 || !collectArguments(reader, 3, args)) return false;
     JtResource* resource = factory.createResource(&skin, reader.token(2), args);
     if (!resource) return false;
@@ -71,7 +74,8 @@ bool addResource(JtSkin& skin, JtControlFactory& factory, const JtLineReader& re
     return skin.addResource(resource);
 }
 
-bool addControl(JtSkin& skin, JtControlFactory& factory, const JtLineReader& reader, JtArray<const char*>& args) {
+bool addControl(JtSkin& skin, JtControlFactory& factory, const JtLineReader& reader,
+                JtArray<const char*>& args) {
     if (reader.tokenCount() < 7 || !collectArguments(reader, 7, args)) return false;
     JtControl* control = factory.createControl(&skin, reader.token(6), args);
     if (!control) return false;
@@ -81,7 +85,8 @@ bool addControl(JtSkin& skin, JtControlFactory& factory, const JtLineReader& rea
     return skin.addControl(control);
 }
 
-bool applyLine(JtSkin& skin, JtControlFactory& factory, const JtLineReader& reader, JtArray<const char*>& args) {
+bool applyLine(JtSkin& skin, JtControlFactory& factory, const JtLineReader& reader,
+               JtArray<const char*>& args) {
     // A line with more words than the tokenizer has slots is not what it appears to
     // be with the extra words dropped, so it is refused as a whole.
     if (reader.overflowed()) return false;
@@ -108,7 +113,8 @@ JtSkin* parseSkin(JtStream* stream, JtControlFactory& factory) {
         if (reader->tokenCount() == 0 && !reader->overflowed()) continue;
         accepted = applyLine(*skin, factory, *reader, args);
     }
-    if (!skin->background() && skin->pageCount() < 1 && skin->height() < 1 && skin->width() < 1 && !accepted) {
+    if (!skin->background() && skin->pageCount() < 1 && skin->height() < 1 && skin->width() < 1 &&
+        !accepted) {
         delete skin;
         return nullptr;
     }

@@ -4,7 +4,7 @@
 
 namespace {
 constexpr const char* kTunerKeywords[TunerControlFactory::kTunerKeywordCount] = {"JtCentDisplay",
-                                                                                  "JtImgCentDisplay"};
+                                                                                 "JtImgCentDisplay"};
 
 bool isTunerKeyword(const char* keyword) {
     for (const char* k : kTunerKeywords) {
@@ -14,10 +14,12 @@ bool isTunerKeyword(const char* keyword) {
 }
 }  // namespace
 
-JtControl* TunerControlFactory::createControl(JtSkin* skin, const char* keyword, const JtArray<const char*>& args) {
+JtControl* TunerControlFactory::createControl(JtSkin* skin, const char* keyword,
+                                              const JtArray<const char*>& args) {
     // A tuner keyword without its creator is refused here rather than looked up in
     // the framework's table, which does not know it anyway.
-    if (isTunerKeyword(keyword)) return createFrom(kTunerKeywords, tunerCreators_, kTunerKeywordCount, skin, keyword, args);
+    if (isTunerKeyword(keyword))
+        return createFrom(kTunerKeywords, tunerCreators_, kTunerKeywordCount, skin, keyword, args);
     return JtControlFactory::createControl(skin, keyword, args);
 }
 

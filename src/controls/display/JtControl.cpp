@@ -1,7 +1,15 @@
 #include "controls/display/JtControl.h"
 
+#include <charconv>
+#include <limits>
+
+#include "base/JtText.h"
 #include "gui/JtPrimitives.h"
 #include "gui/JtSurface.h"
+#include "params/JtFeature.h"
+#include "shell/JtPlugin.h"
+#include "skin/JtResource.h"
+#include "skin/JtSkin.h"
 
 JtControl::~JtControl() = default;
 
@@ -34,14 +42,6 @@ void JtControl::restoreBackground(JtSurface& surface) {
     blitBitmap(surface, snapshot_.get(), whole, JtPoint{});
 }
 
-void JtControl::setGeometry(int32_t page, int32_t x, int32_t y, int32_t width, int32_t height) {
-    page_ = page;
-    x_ = x;
-    y_ = y;
-    width_ = width;
-    height_ = height;
-}
-
 bool JtControl::contains(int32_t viewX, int32_t viewY) const {
     const int64_t dx = int64_t{viewX} - x_;
     const int64_t dy = int64_t{viewY} - y_;
@@ -52,4 +52,39 @@ bool JtControl::beginPaint(JtSurface& surface, bool stateChanged) {
     if (!stateChanged && !dirty_) return false;
     restoreBackground(surface);
     return true;
+}
+
+JtFeature* JtControl::findFeatureOfType(JtPlugin* plugin, const char* name, const char* typeName) {
+    JtFeature* feature = plugin ? plugin->findFeature(name) : nullptr;
+    if (!feature || !feature->hasType(typeName) || !feature->value()) return nullptr;
+    return feature;
+}
+
+JtResource* JtControl::findResourceOfType(JtSkin* skin, const char* name, const char* typeName) {
+    JtResource* resource = skin ? skin->findResource(name) : nullptr;
+    return isResourceOfType(resource, typeName) ? resource : nullptr;
+}
+
+double JtControl::parseRealArgument(const char* text) {
+    if (!text) return 0.0;
+    if (jtEqualsNoCase(text, "-Inf")) return -std::numeric_limits<double>::infinity();
+    if (jtEqualsNoCase(text, "Inf")) return std::numeric_limits<double>::infinity();
+    // from_chars ignores the locale (a host may have set one with a decimal comma)
+    // and takes no leading '+', which a skin may write.
+    const char* first = text;
+    if (*first == '+' && first[1] != '-') ++first;
+    const char* last = first + jtTextLength(first, 256);
+    double value = 0.0;
+    const std::from_chars_result r = std::from_chars(first, last, value, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value to us: a negative exponent underflowed to zero,
+        // anything else overflowed to the infinity of its sign.
+        const bool negative = *first == '-';
+        const char* e = first;
+        while (e < r.ptr && *e != 'e' && *e != 'E') ++e;
+        if (e + 1 < r.ptr && e[1] == '-') return negative ? -0.0 : 0.0;
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    }
+    if (r.ec != std::errc()) return 0.0;
+    return value;
 }

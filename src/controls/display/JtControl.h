@@ -17,7 +17,9 @@
 
 class JtControl;
 class JtEditorView;
+class JtFeature;
 class JtPlugin;
+class JtResource;
 class JtSkin;
 class JtSurface;
 
@@ -56,8 +58,15 @@ public:
     // Puts the snapshot back at the viewport origin; nothing without a snapshot.
     void restoreBackground(JtSurface& surface);
 
-    // Written by the skin loader after the creator returned.
-    void setGeometry(int32_t page, int32_t x, int32_t y, int32_t width, int32_t height);
+    // Written by the skin loader after the creator returned. Defined here because
+    // the skin library, which sits below the controls, calls it.
+    void setGeometry(int32_t page, int32_t x, int32_t y, int32_t width, int32_t height) {
+        page_ = page;
+        x_ = x;
+        y_ = y;
+        width_ = width;
+        height_ = height;
+    }
 
     int32_t x() const { return x_; }
     int32_t y() const { return y_; }
@@ -68,6 +77,17 @@ public:
     bool isOnPage(int32_t shownPage) const { return page_ == 0 || shownPage == 0 || page_ == shownPage; }
     // Hit test in view coordinates; both right and bottom edges count.
     bool contains(int32_t viewX, int32_t viewY) const;
+
+    // Name lookups for creators. Each answers null when nothing of that name
+    // exists or it is of another kind (type names compared without regard to
+    // case); a feature the creator reads through must also have a value.
+    static JtFeature* findFeatureOfType(JtPlugin* plugin, const char* name, const char* typeName);
+    static JtResource* findResourceOfType(JtSkin* skin, const char* name, const char* typeName);
+    // A real number of an AddControl line: "-Inf" and "Inf" (any letter case) are
+    // the infinities, anything else is read as a decimal number with a '.' point
+    // whatever the host's locale, as far as it is one; text that is not a number
+    // reads as 0.
+    static double parseRealArgument(const char* text);
 
     const JtBitmap* snapshot() const { return snapshot_.get(); }
     JtPlugin* plugin() const { return plugin_; }
