@@ -39,6 +39,14 @@ public:
     // Destroys the window; view, skin and controls keep their state for the next open.
     void close() override;
     void idle() override;
+    // idle with the tick given (milliseconds, wrapping like GetTickCount); idle passes
+    // the platform tick.
+    void idleAt(uint32_t now);
+    // Whether an update requested at lastUpdate is due at now: strictly more than
+    // kUpdateIntervalMs later, in wrapping 32-bit arithmetic.
+    static bool updateDue(uint32_t now, uint32_t lastUpdate) {
+        return static_cast<uint32_t>(now - lastUpdate) > kUpdateIntervalMs;
+    }
 
     virtual JtPlugin* getPlugin();
     // Takes the skin (null: nothing happens): a new view owns it and binds the controls.
@@ -52,6 +60,7 @@ public:
 
     JtEditorView* view() const { return view_; }
     bool updatePending() const { return updatePending_.load(std::memory_order_relaxed); }
+    uint32_t lastUpdateTick() const { return lastUpdateTick_; }
 
 private:
     JtPlugin* plugin_;

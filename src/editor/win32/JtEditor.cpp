@@ -1,0 +1,78 @@
+#include "editor/JtEditor.h"
+
+#include <windows.h>
+
+#include "editor/JtEditorView.h"
+#include "platform/Platform.h"
+#include "shell/JtPlugin.h"
+#include "skin/JtSkin.h"
+
+JtEditor::JtEditor(JtPlugin* plugin) : AEffEditor(plugin), plugin_(plugin) {}
+
+JtEditor::~JtEditor() { deleteView(); }
+
+bool JtEditor::getRect(ERect** rect) {
+    if (!rect) return false;
+    if (!view_) {
+        *rect = nullptr;
+        return false;
+    }
+    rect_.top = 0;
+    rect_.left = 0;
+    rect_.bottom = static_cast<VstInt16>(view_->viewHeight());
+    rect_.right = static_cast<VstInt16>(view_->viewWidth());
+    *rect = &rect_;
+    return true;
+}
+
+bool JtEditor::open(void* parent) {
+    systemWindow_ = parent;
+    if (view_) view_->create(static_cast<HWND>(parent));
+    if (plugin_) plugin_->editorOpened();
+    return true;
+}
+
+void JtEditor::close() {
+    if (view_) {
+        HWND window = view_->getHandle();
+        if (window && IsWindow(window)) DestroyWindow(window);
+        view_->setHandle(nullptr);
+    }
+    systemWindow_ = nullptr;
+    if (plugin_) plugin_->editorClosed();
+}
+
+void JtEditor::idle() { idleAt(jt::platform::tickCount()); }
+
+void JtEditor::idleAt(uint32_t now) {
+    if (updatePending_.load(std::memory_order_relaxed) && updateDue(now, lastUpdateTick_)) {
+        update();
+        lastUpdateTick_ = now;
+    }
+}
+
+JtPlugin* JtEditor::getPlugin() { return plugin_; }
+
+void JtEditor::attachSkin(JtSkin* skin) {
+    if (!skin) return;
+    // A second skin replaces the first view rather than leaking it.
+    deleteView();
+    view_ = new JtEditorView(plugin_, skin);
+    skin->attachView(view_, [](JtEditorView* view, int32_t page) { view->setPage(page); });
+}
+
+void JtEditor::deleteView() {
+    if (!view_) return;
+    // The window must not outlive the object its procedure calls into.
+    HWND window = view_->getHandle();
+    if (window && IsWindow(window)) DestroyWindow(window);
+    delete view_;
+    view_ = nullptr;
+}
+
+void JtEditor::update() {
+    if (view_) view_->invalidate();
+    updatePending_.store(false, std::memory_order_relaxed);
+}
+
+void JtEditor::requestUpdate() { updatePending_.store(true, std::memory_order_relaxed); }

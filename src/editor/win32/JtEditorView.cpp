@@ -1,0 +1,187 @@
+#include "editor/JtEditorView.h"
+
+#include <windows.h>
+
+#include "controls/display/JtControl.h"
+#include "editor/JtEditorPainter.h"
+#include "gui/JtSurface.h"
+#include "skin/JtSkin.h"
+
+static_assert(JtEditorView::kCreditHeight == JtEditorPainter::kCreditHeight, "one strip height");
+
+JtEditorView::JtEditorView(JtPlugin* plugin, JtSkin* skin) : plugin_(plugin), skin_(skin) {}
+
+JtEditorView::~JtEditorView() {
+    // Still complete here, so the window's last messages reach this object's handlers.
+    if (handle && IsWindow(handle)) DestroyWindow(handle);
+    delete skin_;
+    delete surface_;
+}
+
+int32_t JtEditorView::viewWidth() const { return skin_ ? skin_->width() : 0; }
+int32_t JtEditorView::viewHeight() const { return (skin_ ? skin_->height() : 0) + kCreditHeight; }
+
+const char* JtEditorView::longCredit() { return JtEditorPainter::longCredit(); }
+const char* JtEditorView::shortCredit() { return JtEditorPainter::shortCredit(); }
+
+void JtEditorView::fillCreateParams(tagCREATESTRUCTA* params) {
+    params->style = WS_CHILD | WS_VISIBLE;
+    params->cx = viewWidth();
+    params->cy = viewHeight();
+}
+
+void JtEditorView::invalidate() {
+    if (!handle) return;
+    if (!IsWindow(handle)) {
+        handle = nullptr;
+        return;
+    }
+    if (!repaintSuspended_) InvalidateRect(handle, nullptr, FALSE);
+}
+
+void JtEditorView::setRepaintSuspended(bool suspended) {
+    repaintSuspended_ = suspended;
+    invalidate();
+}
+
+void JtEditorView::setPage(int32_t page) {
+    currentPage_ = page;
+    redrawAll();
+}
+
+int32_t JtEditorView::getPage() { return currentPage_; }
+
+void JtEditorView::rebuild() {
+    const int32_t w = viewWidth();
+    const int32_t h = viewHeight();
+    if (!surface_ || surface_->width() != w || surface_->height() != h) {
+        delete surface_;
+        surface_ = nullptr;
+        HDC dc = GetDC(handle);
+        surface_ = new JtSurface(w, dc, h);
+        if (dc) ReleaseDC(handle, dc);
+    }
+    redrawAll();
+}
+
+void JtEditorView::beforePaint() {}
+
+void JtEditorView::redrawAll() {
+    if (!surface_ || !skin_) return;
+    JtEditorPainter::redrawAll(*surface_, *skin_, plugin_, currentPage_);
+}
+
+void JtEditorView::drawCreditLine() {
+    if (!surface_ || !skin_) return;
+    JtEditorPainter::drawCreditLine(*surface_, plugin_, skin_->width(), skin_->height());
+}
+
+int32_t JtEditorView::hitTest(int32_t x, int32_t y) const {
+    return skin_ ? JtEditorPainter::hitTest(*skin_, currentPage_, x, y) : -1;
+}
+
+bool JtEditorView::isShown(const JtControl& control) const { return JtEditorPainter::isShown(control, currentPage_); }
+
+JtControl* JtEditorView::controlAt(int32_t index) const { return skin_ ? skin_->controls().at(index) : nullptr; }
+
+JtLResult JtEditorView::handleCreate(JtLParam createStruct) {
+    const JtLResult result = defaultProc(WM_CREATE, 0, createStruct);
+    rebuild();
+    return result;
+}
+
+JtLResult JtEditorView::handleDestroy() {
+    delete surface_;
+    surface_ = nullptr;
+    return defaultProc(WM_DESTROY, 0, 0);
+}
+
+JtLResult JtEditorView::handlePaint() {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(handle, &paint);
+    if (surface_ && skin_ && dc) {
+        beforePaint();
+        JtEditorPainter::drawControls(*surface_, *skin_, currentPage_);
+        BitBlt(dc, 0, 0, surface_->width(), surface_->height(), static_cast<HDC>(surface_->deviceContext()), 0, 0,
+               SRCCOPY);
+    }
+    EndPaint(handle, &paint);
+    return 0;
+}
+
+namespace {
+bool shiftOf(JtWParam keyFlags) { return (keyFlags & MK_SHIFT) != 0; }
+bool controlOf(JtWParam keyFlags) { return (keyFlags & MK_CONTROL) != 0; }
+}  // namespace
+
+void JtEditorView::dropCapture() {
+    if (capturedControl_ < 0) return;
+    JtControl* control = controlAt(capturedControl_);
+    // Cleared first: releasing the capture comes back here as WM_CAPTURECHANGED.
+    capturedControl_ = -1;
+    if (control) control->onCaptureLost();
+    ReleaseCapture();
+}
+
+JtLResult JtEditorView::buttonDown(Button button, JtWParam keyFlags, int x, int y) {
+    SetFocus(handle);
+    const bool captured = capturedControl_ >= 0;
+    const int32_t index = captured ? capturedControl_ : hitTest(x, y);
+    JtControl* control = controlAt(index);
+    if (!control) return 0;
+    const int32_t cx = x - control->x();
+    const int32_t cy = y - control->y();
+    const bool wantsCapture = button == Button::left ? control->onLeftDown(shiftOf(keyFlags), controlOf(keyFlags), cx, cy)
+                                                     : control->onRightDown(shiftOf(keyFlags), controlOf(keyFlags), cx, cy);
+    if (!captured && wantsCapture) {
+        SetCapture(handle);
+        capturedControl_ = index;
+    }
+    return 0;
+}
+
+JtLResult JtEditorView::buttonUp(Button button, JtWParam keyFlags, int x, int y) {
+    const int32_t index = capturedControl_ >= 0 ? capturedControl_ : hitTest(x, y);
+    JtControl* control = controlAt(index);
+    if (!control) return 0;
+    const int32_t cx = x - control->x();
+    const int32_t cy = y - control->y();
+    const bool releases = button == Button::left ? control->onLeftUp(shiftOf(keyFlags), controlOf(keyFlags), cx, cy)
+                                                 : control->onRightUp(shiftOf(keyFlags), controlOf(keyFlags), cx, cy);
+    if (releases) {
+        // Cleared first, so the WM_CAPTURECHANGED of the release is not a capture loss.
+        capturedControl_ = -1;
+        ReleaseCapture();
+    }
+    return 0;
+}
+
+JtLResult JtEditorView::handleLeftButtonDown(JtWParam keyFlags, int x, int y) {
+    return buttonDown(Button::left, keyFlags, x, y);
+}
+JtLResult JtEditorView::handleLeftButtonUp(JtWParam keyFlags, int x, int y) {
+    return buttonUp(Button::left, keyFlags, x, y);
+}
+JtLResult JtEditorView::handleRightButtonDown(JtWParam keyFlags, int x, int y) {
+    return buttonDown(Button::right, keyFlags, x, y);
+}
+JtLResult JtEditorView::handleRightButtonUp(JtWParam keyFlags, int x, int y) {
+    return buttonUp(Button::right, keyFlags, x, y);
+}
+
+JtLResult JtEditorView::handleMouseMove(JtWParam keyFlags, int x, int y) {
+    const int32_t index = capturedControl_ >= 0 ? capturedControl_ : hitTest(x, y);
+    if (JtControl* control = controlAt(index))
+        control->onMouseMove(shiftOf(keyFlags), controlOf(keyFlags), x - control->x(), y - control->y());
+    return 0;
+}
+
+JtLResult JtEditorView::handleCaptureChanged(JtLParam) {
+    dropCapture();
+    return 0;
+}
+
+JtLResult JtEditorView::handleKillFocus(JtWParam) {
+    dropCapture();
+    return 0;
+}
