@@ -351,12 +351,113 @@ private:
         return buildTable(distLengths, kDistSymbols, se.dist, kDistPrimaryBits, t.dist, kDistTableSize);
     }
 
+    // Copies length bytes from distance back, repeating the pattern where they
+    // overlap. Whole words may spill up to 7 bytes past the end, into output that is
+    // written later or into the slack past the limit.
+    static inline unsigned char* copyMatch(unsigned char* op, size_t distance, size_t length) {
+        const unsigned char* src = op - distance;
+        unsigned char* const end = op + length;
+        if (distance >= 8) {
+            do {
+                std::memcpy(op, src, 8);
+                op += 8;
+                src += 8;
+            } while (op < end);
+        } else if (distance == 1) {
+            std::memset(op, *src, length);
+        } else {
+            while (op < end) *op++ = *src++;
+        }
+        return end;
+    }
+
     int huffmanBlock(const Tables& t, int litBits, int distBits) {
         const uint32_t litMask = (1u << litBits) - 1;
         const uint32_t distMask = (1u << distBits) - 1;
         unsigned char* op = op_;
         unsigned char* const limit = limit_;
         int error = kPngOk;
+        // While a whole word can be loaded and the output has room for the longest
+        // copy, nothing inside needs a bit count or limit check: a refill leaves at
+        // least 56 bits, enough for three literals, or for a length, its extra bits,
+        // a distance and its extra bits (15 + 5 + 15 + 13).
+        // The bit buffer lives in locals here: stores through op could alias members.
+        {
+            uint64_t bits = bits_;
+            unsigned count = count_;
+            size_t pos = pos_;
+            const unsigned char* const in = in_;
+            const size_t fastEnd = size_ >= 8 ? size_ - 8 : 0;
+            const uint32_t* const lit = t.lit;
+            const uint32_t* const dist = t.dist;
+            auto flush = [&] {
+                bits_ = bits;
+                count_ = count;
+                pos_ = pos;
+                op_ = op;
+            };
+            while (pos <= fastEnd && size_ >= 8 && static_cast<size_t>(limit - op) >= 258) {
+                uint64_t word;
+                std::memcpy(&word, in + pos, 8);
+                bits |= word << count;
+                pos += (63 - count) >> 3;
+                count |= 56;
+                uint32_t e = lookup(lit, bits, litMask);
+                if ((e & kKindMask) == kKindLiteral) {
+                    bits >>= entryLength(e);
+                    count -= entryLength(e);
+                    *op++ = static_cast<unsigned char>(entryValue(e));
+                    e = lookup(lit, bits, litMask);
+                    if ((e & kKindMask) != kKindLiteral) continue;
+                    bits >>= entryLength(e);
+                    count -= entryLength(e);
+                    *op++ = static_cast<unsigned char>(entryValue(e));
+                    e = lookup(lit, bits, litMask);
+                    if ((e & kKindMask) != kKindLiteral) continue;
+                    bits >>= entryLength(e);
+                    count -= entryLength(e);
+                    *op++ = static_cast<unsigned char>(entryValue(e));
+                    continue;
+                }
+                const uint32_t kind = e & kKindMask;
+                if (kind == kKindEnd) {
+                    bits >>= entryLength(e);
+                    count -= entryLength(e);
+                    flush();
+                    return kPngOk;
+                }
+                if (kind == kKindIgnore) {
+                    bits >>= entryLength(e);
+                    count -= entryLength(e);
+                    continue;
+                }
+                if (kind != kKindLength) break;  // not a code: the careful loop reports it
+                bits >>= entryLength(e);
+                count -= entryLength(e);
+                uint32_t extra = entryExtra(e);
+                const size_t length = entryValue(e) + static_cast<uint32_t>(bits & ((1u << extra) - 1));
+                bits >>= extra;
+                count -= extra;
+                e = lookup(dist, bits, distMask);
+                if ((e & kKindMask) != kKindDistance) {
+                    // At least 15 bits are buffered, so a missing code is no code at all.
+                    flush();
+                    return (e & kKindMask) == kKindBadDistance ? kPngDistanceSymbol : kPngHuffmanNoCode;
+                }
+                bits >>= entryLength(e);
+                count -= entryLength(e);
+                extra = entryExtra(e);
+                const size_t distance = entryValue(e) + static_cast<uint32_t>(bits & ((1u << extra) - 1));
+                bits >>= extra;
+                count -= extra;
+                if (distance > static_cast<size_t>(op - out_)) {
+                    flush();
+                    return kPngDistanceBeforeStart;
+                }
+                op = copyMatch(op, distance, length);
+            }
+            flush();
+        }
         for (;;) {
             if (count_ < 48) refill();
             uint32_t e = lookup(t.lit, bits_, litMask);
@@ -418,21 +519,7 @@ private:
                 error = kPngCopyPastLimit;
                 break;
             }
-            const unsigned char* src = op - distance;
-            unsigned char* const end = op + length;
-            if (distance >= 8) {
-                // Whole words; the tail may spill into the slack past the limit.
-                do {
-                    std::memcpy(op, src, 8);
-                    op += 8;
-                    src += 8;
-                } while (op < end);
-            } else if (distance == 1) {
-                std::memset(op, *src, length);
-            } else {
-                while (op < end) *op++ = *src++;
-            }
-            op = end;
+            op = copyMatch(op, distance, length);
         }
         op_ = op;
         return error;

@@ -228,16 +228,47 @@ void unfilterRow(unsigned char* row, const unsigned char* prev, size_t n, int ty
     switch (type) {
     case 0:
         return;
-    case 1:
-        for (size_t i = B; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - B]);
+    case 1: {
+        size_t i = B;
+#if defined(__SSE2__)
+        if (B == 3 || B == 4) {
+            __m128i a = B == 4 ? load32(row) : load24(row);
+            for (; i + B <= n; i += B) {
+                a = _mm_add_epi8(a, B == 4 ? load32(row + i) : load24(row + i));
+                if (B == 4)
+                    store32(row + i, a);
+                else
+                    store24(row + i, a);
+            }
+        }
+#endif
+        for (; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - B]);
         return;
+    }
     case 2:
         for (size_t i = 0; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + prev[i]);
         return;
     case 3: {
         const size_t head = n < B ? n : B;
         for (size_t i = 0; i < head; ++i) row[i] = static_cast<unsigned char>(row[i] + (prev[i] >> 1));
-        for (size_t i = B; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + ((row[i - B] + prev[i]) >> 1));
+        size_t i = B;
+#if defined(__SSE2__)
+        if (B == 3 || B == 4) {
+            // The rounding-up average less the lost low bit is the truncating one.
+            const __m128i one = _mm_set1_epi8(1);
+            __m128i a = B == 4 ? load32(row) : load24(row);
+            for (; i + B <= n; i += B) {
+                const __m128i b = B == 4 ? load32(prev + i) : load24(prev + i);
+                const __m128i avg = _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), one));
+                a = _mm_add_epi8(B == 4 ? load32(row + i) : load24(row + i), avg);
+                if (B == 4)
+                    store32(row + i, a);
+                else
+                    store24(row + i, a);
+            }
+        }
+#endif
+        for (; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + ((row[i - B] + prev[i]) >> 1));
         return;
     }
     default: {

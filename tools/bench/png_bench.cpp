@@ -1,0 +1,314 @@
+// Our PNG decoder side by side with Debian's libpng and stb_image, all producing 8-bit
+// RGBA: on the PNG suite (every image that decodes) and on three larger images made
+// here with libpng's encoder at start-up. Throughput is MB of RGBA output per second;
+// the counter x_libpng on our rows is libpng's time over ours for the same input.
+#include <benchmark/benchmark.h>
+#include <png.h>
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csetjmp>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image/PngDecoder.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// ---- the three decoders ----------------------------------------------------------
+
+struct Reader {
+    const Bytes* data;
+    size_t pos;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t n) {
+    Reader* r = static_cast<Reader*>(png_get_io_ptr(png));
+    if (n > r->data->size() - r->pos) png_error(png, "short");
+    std::memcpy(out, r->data->data() + r->pos, n);
+    r->pos += n;
+}
+
+// libpng set up for the same output as ours; out is sized by the caller.
+bool decodeLibpng(const Bytes& file, unsigned char* out, std::vector<png_bytep>& rows) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    Reader reader{&file, 0};
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &reader, readFromMemory);
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    rows.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y) rows[y] = out + size_t{y} * w * 4;
+    png_read_image(png, rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+struct Input {
+    std::string name;
+    Bytes file;
+    size_t outputBytes = 0;
+};
+
+using Decoder = std::function<bool(const Input&)>;
+
+Decoder oursDecoder() {
+    auto scratch = std::make_shared<Bytes>();
+    return [scratch](const Input& in) {
+        // The decoder gathers its data in place, so it works on a fresh copy.
+        scratch->assign(in.file.begin(), in.file.end());
+        PngInfo info;
+        std::unique_ptr<unsigned char[]> rgba;
+        const int code = decodePng(scratch->data(), scratch->size(), info, rgba);
+        benchmark::DoNotOptimize(rgba.get());
+        return code == kPngOk;
+    };
+}
+
+Decoder libpngDecoder() {
+    auto rows = std::make_shared<std::vector<png_bytep>>();
+    return [rows](const Input& in) {
+        std::unique_ptr<unsigned char[]> out(new unsigned char[in.outputBytes]);
+        const bool ok = decodeLibpng(in.file, out.get(), *rows);
+        benchmark::DoNotOptimize(out.get());
+        return ok;
+    };
+}
+
+Decoder stbDecoder() {
+    return [](const Input& in) {
+        int w, h, n;
+        unsigned char* p = stbi_load_from_memory(in.file.data(), static_cast<int>(in.file.size()), &w, &h, &n, 4);
+        benchmark::DoNotOptimize(p);
+        stbi_image_free(p);
+        return p != nullptr;
+    };
+}
+
+// ---- generated images ------------------------------------------------------------
+
+struct Writer {
+    Bytes out;
+};
+void writeToMemory(png_structp png, png_bytep data, png_size_t n) {
+    Writer* w = static_cast<Writer*>(png_get_io_ptr(png));
+    w->out.insert(w->out.end(), data, data + n);
+}
+void flushNothing(png_structp) {}
+
+// Encodes with libpng's default filter choice and compression level.
+Bytes encode(uint32_t w, uint32_t h, int depth, int colourType, int interlace, const Bytes& rows,
+             const std::vector<png_color>& palette = {}) {
+    Writer writer;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &writer, writeToMemory, flushNothing);
+    png_set_IHDR(png, info, w, h, depth, colourType, interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    png_write_info(png, info);
+    const size_t stride = rows.size() / h;
+    std::vector<png_bytep> pointers(h);
+    for (uint32_t y = 0; y < h; ++y) pointers[y] = const_cast<png_bytep>(rows.data() + y * stride);
+    png_write_image(png, pointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return writer.out;
+}
+
+uint32_t hashNoise(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7FEB352Du;
+    x ^= x >> 15;
+    x *= 0x846CA68Bu;
+    x ^= x >> 16;
+    return x;
+}
+
+// Smooth shading, a few soft shapes and sensor-like noise: compresses like a photo.
+double photoValue(uint32_t x, uint32_t y, int channel) {
+    const double fx = x / 1024.0, fy = y / 1024.0;
+    double v = 0.45 + 0.25 * std::sin(fx * 5.1 + channel) * std::cos(fy * 3.7 - channel * 0.5);
+    v += 0.15 * std::sin((fx + fy) * 23.0 + channel * 1.3);
+    const double dx = fx - 0.6, dy = fy - 0.4;
+    v += 0.2 * std::exp(-(dx * dx + dy * dy) * 18.0);
+    v += ((hashNoise(x * 7919u + y * 104729u + static_cast<uint32_t>(channel)) & 0xFF) - 127.5) / 255.0 * 0.06;
+    return std::min(1.0, std::max(0.0, v));
+}
+
+Input photo() {
+    const uint32_t w = 1024, h = 1024;
+    Bytes rows(size_t{w} * h * 4);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c)
+                rows[(size_t{y} * w + x) * 4 + c] = static_cast<unsigned char>(
+                    c == 3 ? 255 - ((x + y) >> 4) % 64 : std::lround(photoValue(x, y, c) * 255));
+    return {"photo 1024x1024 RGBA8", encode(w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, rows),
+            size_t{w} * h * 4};
+}
+
+// Ten frames of an anti-aliased meter needle, 16 bits with the low byte equal to the
+// high byte, as the skin's strips are.
+Input strip16() {
+    const uint32_t w = 256, h = 2560;
+    Bytes rows(size_t{w} * h * 8);
+    for (uint32_t y = 0; y < h; ++y) {
+        const uint32_t frame = y / 256, fy = y % 256;
+        const double angle = -1.2 + frame * 0.26;
+        for (uint32_t x = 0; x < w; ++x) {
+            const double px = x - 128.0, py = 230.0 - fy;
+            const double along = px * std::sin(angle) + py * std::cos(angle);
+            const double across = px * std::cos(angle) - py * std::sin(angle);
+            double cover = along > 0 && along < 200 ? std::max(0.0, 1.0 - std::fabs(across) / 3.0) : 0.0;
+            const double ring = std::fabs(std::sqrt(px * px + py * py) - 210.0);
+            cover = std::max(cover, std::max(0.0, 1.0 - ring / 2.0) * 0.8);
+            const unsigned char colour[4] = {static_cast<unsigned char>(200 + frame * 5), 40,
+                                             static_cast<unsigned char>(20 + fy / 4),
+                                             static_cast<unsigned char>(std::lround(cover * 255))};
+            for (int c = 0; c < 4; ++c) {
+                unsigned char* s = &rows[(size_t{y} * w + x) * 8 + c * 2];
+                s[0] = s[1] = colour[3] ? colour[c] : 0;
+            }
+        }
+    }
+    return {"strip 256x2560 RGBA16", encode(w, h, 16, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, rows),
+            size_t{w} * h * 4};
+}
+
+Input interlacedPalette() {
+    const uint32_t w = 1024, h = 1024;
+    std::vector<png_color> palette(256);
+    for (int i = 0; i < 256; ++i)
+        palette[i] = {static_cast<png_byte>((i & 7) * 36), static_cast<png_byte>(((i >> 3) & 7) * 36),
+                      static_cast<png_byte>((i >> 6) * 85)};
+    Bytes rows(size_t{w} * h);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const int r = static_cast<int>(photoValue(x, y, 0) * 7.99), g = static_cast<int>(photoValue(x, y, 1) * 7.99),
+                      b = static_cast<int>(photoValue(x, y, 2) * 3.99);
+            rows[size_t{y} * w + x] = static_cast<unsigned char>(r | (g << 3) | (b << 6));
+        }
+    return {"palette 1024x1024 interlaced", encode(w, h, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_ADAM7, rows, palette),
+            size_t{w} * h * 4};
+}
+
+std::vector<Input> suite() {
+    std::vector<Input> out;
+    const std::filesystem::path dir = std::filesystem::path(ORVANE_SHARED_DIR) / "pngsuite";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".png" || name[0] == 'x') continue;
+        Input in{name, {}, 0};
+        std::FILE* f = std::fopen(entry.path().string().c_str(), "rb");
+        if (!f) continue;
+        unsigned char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) in.file.insert(in.file.end(), buf, buf + n);
+        std::fclose(f);
+        int w, h, c;
+        if (!stbi_info_from_memory(in.file.data(), static_cast<int>(in.file.size()), &w, &h, &c)) continue;
+        in.outputBytes = size_t(w) * h * 4;
+        out.push_back(std::move(in));
+    }
+    std::sort(out.begin(), out.end(), [](const Input& a, const Input& b) { return a.name < b.name; });
+    return out;
+}
+
+const std::vector<std::vector<Input>>& workloads() {
+    static const std::vector<std::vector<Input>> all = {suite(), {photo()}, {strip16()}, {interlacedPalette()}};
+    return all;
+}
+const char* const kWorkloadNames[] = {"suite", "photo_rgba8_1024", "strip_rgba16_256x2560",
+                                      "palette_adam7_1024"};
+
+bool decodeAll(const Decoder& d, const std::vector<Input>& inputs) {
+    bool ok = true;
+    for (const Input& in : inputs) ok = d(in) && ok;
+    return ok;
+}
+
+// libpng's seconds per pass over a workload, measured once per workload.
+double libpngSeconds(size_t workload) {
+    static std::vector<double> cache(4, 0.0);
+    if (cache[workload] == 0.0) {
+        const Decoder d = libpngDecoder();
+        const auto& inputs = workloads()[workload];
+        std::vector<double> samples;
+        for (int round = 0; round < 7; ++round) {
+            int passes = 0;
+            const auto start = std::chrono::steady_clock::now();
+            double elapsed = 0;
+            do {
+                decodeAll(d, inputs);
+                ++passes;
+                elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            } while (elapsed < 0.05);
+            samples.push_back(elapsed / passes);
+        }
+        std::sort(samples.begin(), samples.end());
+        cache[workload] = samples[samples.size() / 2];
+    }
+    return cache[workload];
+}
+
+void run(benchmark::State& state, size_t workload, Decoder (*make)(), bool ratio) {
+    const auto& inputs = workloads()[workload];
+    size_t bytes = 0;
+    for (const Input& in : inputs) bytes += in.outputBytes;
+    const Decoder d = make();
+    if (!decodeAll(d, inputs)) {
+        state.SkipWithError("an input did not decode");
+        return;
+    }
+    const double reference = ratio ? libpngSeconds(workload) : 0.0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) decodeAll(d, inputs);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.counters["images"] = static_cast<double>(inputs.size());
+    if (ratio && state.iterations()) state.counters["x_libpng"] = reference / (seconds / static_cast<double>(state.iterations()));
+}
+
+void registerAll() {
+    for (size_t w = 0; w < 4; ++w) {
+        const std::string base = kWorkloadNames[w];
+        benchmark::RegisterBenchmark((base + "/ours").c_str(), [w](benchmark::State& s) { run(s, w, oursDecoder, true); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((base + "/libpng").c_str(),
+                                     [w](benchmark::State& s) { run(s, w, libpngDecoder, false); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((base + "/stb_image").c_str(),
+                                     [w](benchmark::State& s) { run(s, w, stbDecoder, false); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+}
+
+const int kRegistered = (registerAll(), 0);
+
+}  // namespace
