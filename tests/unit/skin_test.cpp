@@ -13,6 +13,7 @@
 #include "controls/display/JtControl.h"
 #include "gui/JtPrimitives.h"
 #include "gui/JtSurface.h"
+#include "gui/JtTextGdi.h"
 #include "image/PngDecoder.h"
 #include "platform/Platform.h"
 #include "skin/JtControlFactory.h"
@@ -1082,6 +1083,41 @@ TEST(SkinFont, AlignmentAndViewportClip) {
     EXPECT_EQ(surface.pixelAt(4, 0), glyphColour(34, 0));
     EXPECT_EQ(surface.pixelAt(5, 0), halfOverBlack(glyphColour(35, 0)));
     for (int32_t column : {0, 1, 2, 3, 6, 7}) EXPECT_EQ(surface.pixelAt(column, 0), 0u) << column;
+}
+
+TEST(SkinFont, TextInRectIsTextInItsBox) {
+    std::unique_ptr<JtSkinFont> font = fixtureFont();
+    ASSERT_TRUE(font);
+    JtSurface byBox(20, 10), byRect(20, 10);
+    font->drawText(byBox, "AB!", 1, 2, 11, 7, JtFont::kAlignRight);
+    font->drawTextInRect(byRect, "AB!", JtRect{1, 2, 12, 9}, JtFont::kAlignRight);
+    EXPECT_EQ(std::memcmp(byBox.pixels(), byRect.pixels(), 20 * 10 * 4), 0);
+}
+
+TEST(SkinDefFont, AlignmentBecomesTextFormat) {
+    JtColour colour;
+    colour.red = 145;
+    colour.green = 152;
+    colour.blue = 159;
+    JtDefFont font(14, colour);
+    const uint32_t base = JtTextFormat::noClip | JtTextFormat::singleLine | JtTextFormat::vcentre;
+    struct Case {
+        int32_t align;
+        uint32_t format;
+    } cases[] = {{JtFont::kAlignLeft, base},
+                 {JtFont::kAlignCentre, base | JtTextFormat::centre},
+                 {JtFont::kAlignRight, base | JtTextFormat::right},
+                 {5, base},
+                 {-1, base}};
+    for (const Case& c : cases) {
+        JtSurface viaFont(90, 30), direct(90, 30);
+        font.drawText(viaFont, "440 Hz", 3, 4, 80, 20, c.align);
+        drawTextGdi(direct, font.getHandle(), "440 Hz", 3, 4, 80, 20, jtColourRef(colour), c.format);
+        EXPECT_TRUE(std::any_of(direct.pixels(), direct.pixels() + 90 * 30, [](uint32_t p) { return p != 0; }));
+        EXPECT_EQ(std::memcmp(viaFont.pixels(), direct.pixels(), 90 * 30 * 4), 0) << c.align;
+        EXPECT_EQ(font.textWidth(viaFont, "440 Hz"), measureTextGdi(direct, font.getHandle(), "440 Hz"));
+    }
+    EXPECT_EQ(font.getHeight(), 14);
 }
 
 TEST(SkinFont, FileNamesStayInTheLibraryFolder) {

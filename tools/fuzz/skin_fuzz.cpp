@@ -1,0 +1,71 @@
+// Feeds arbitrary text to the skin parser with the factory the plug-in uses: a
+// plug-in with the tuner's names, the real resource kinds (the embedded images, skin
+// fonts read from a fixture folder) and whatever controls are registered. Whatever
+// it accepts is then attached and painted once. Nothing may crash, leak, or read or
+// write out of bounds.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "OrvaneResources.h"
+#include "controls/display/JtControl.h"
+#include "gui/JtSurface.h"
+#include "platform/Platform.h"
+#include "skin/JtFont.h"
+#include "skin/JtResource.h"
+#include "skin/JtSkin.h"
+#include "skin/JtSkinParser.h"
+#include "skin/JtStream.h"
+#include "skin/TunerControlFactory.h"
+#include "unit/skin_test_plugin.h"
+
+#if __has_include("controls/display/JtDisplayControls.h")
+#include "controls/display/JtDisplayControls.h"
+#define SKIN_FUZZ_HAS_DISPLAY_CONTROLS 1
+#endif
+
+namespace {
+
+// Large enough for any skin worth painting, small enough to keep runs fast.
+constexpr int32_t kMaxPaintedSize = 1024;
+
+void paint(JtSkin& skin) {
+    skin.attachView(nullptr, nullptr);
+    if (skin.width() < 1 || skin.height() < 1 || skin.width() > kMaxPaintedSize || skin.height() > kMaxPaintedSize)
+        return;
+    JtSurface surface(skin.width(), skin.height());
+    if (skin.background()) skin.background()->drawFrame(surface, skin.pageFrame(skin.startPage()));
+    for (JtControl* control : skin.controls()) {
+        surface.setViewport(control->x(), control->y(), control->width(), control->height());
+        control->prepare(surface);
+        control->draw(surface);
+        control->draw(surface);
+        surface.resetViewport();
+    }
+    for (JtResource* resource : skin.resources()) {
+        if (!isResourceOfType(resource, JtFontResource::kTypeName)) continue;
+        JtFont* font = static_cast<JtFontResource*>(resource)->font();
+        const char* text = "Orvane 440 Hz \t~\x7f\x80";
+        font->drawText(surface, text, -3, 2, font->textWidth(surface, text), 20, 1);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    registerOrvaneResources();
+    jt::platform::setModuleFolder(ORVANE_FIXTURES_DIR "/skin");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static SkinTestPlugin* plugin = new SkinTestPlugin;
+    TunerControlFactory factory(plugin);
+#ifdef SKIN_FUZZ_HAS_DISPLAY_CONTROLS
+    registerDisplayControls(factory);
+#endif
+    JtMemoryStream stream(data, size);
+    std::unique_ptr<JtSkin> skin(parseSkin(&stream, factory));
+    if (skin) paint(*skin);
+    return 0;
+}
