@@ -140,6 +140,16 @@ TEST(PngConformance, EverySuiteImage) {
     EXPECT_EQ(damagedSeen, damaged.size());
 }
 
+TEST(PngConformance, TheEmbeddedImagesMatchLibpng) {
+    for (const char* name : {"VORL_BG", "HX_NOTE", "HX_METER"}) {
+        SCOPED_TRACE(name);
+        std::vector<unsigned char> file;
+        const std::string path = std::string(ORVANE_SOURCE_DIR) + "/resources/" + name + ".png";
+        ASSERT_TRUE(jt::platform::readFile(path.c_str(), 1 << 24, file));
+        expectSameAsLibpng(file);
+    }
+}
+
 TEST(PngConformance, MixedBlockKindsMatchLibpng) {
     using namespace pngtest;
     Image im;

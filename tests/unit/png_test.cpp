@@ -514,6 +514,28 @@ TEST(PngDecoder, RecordsTheHeaderAndPalette) {
     EXPECT_FALSE(d.info.keyDefined);
 }
 
+TEST(PngDecoder, TheEmbeddedImagesDecode) {
+    struct Embedded {
+        const char* name;
+        uint32_t width, height;
+        int colourType, depth;
+    };
+    const Embedded images[] = {{"VORL_BG", 267, 206, 2, 8}, {"HX_NOTE", 2067, 50, 6, 16}, {"HX_METER", 248, 550, 6, 16}};
+    for (const Embedded& e : images) {
+        SCOPED_TRACE(e.name);
+        std::vector<unsigned char> bytes;
+        const std::string path = std::string(ORVANE_SOURCE_DIR) + "/resources/" + e.name + ".png";
+        ASSERT_TRUE(jt::platform::readFile(path.c_str(), 1 << 24, bytes));
+        const Decoded d = decode(bytes);
+        ASSERT_EQ(d.code, kPngOk);
+        EXPECT_EQ(d.info.width, e.width);
+        EXPECT_EQ(d.info.height, e.height);
+        EXPECT_EQ(d.info.colourType, e.colourType);
+        EXPECT_EQ(d.info.bitDepth, e.depth);
+        EXPECT_EQ(d.rgba.size(), size_t{e.width} * e.height * 4);
+    }
+}
+
 std::string tempPath(const char* name) {
     const char* dir = std::getenv("TMPDIR");
 #ifdef _WIN32
