@@ -6,8 +6,10 @@
 // creators live with the controls, which are built on top of the skin, so the
 // skin library cannot name them: each control library keeps a table of
 // JtCreatorEntry {keyword, creator} and hands it to setCreators of the factory
-// that is about to load a skin. A keyword without a creator is refused like an
-// unknown one.
+// that is about to load a skin, through one call per library (for the display
+// controls registerDisplayControls(JtControlFactory&), declared in
+// controls/display/JtDisplayControls.h). A keyword without a creator is refused
+// like an unknown one.
 #include <cstdint>
 
 #include "base/JtArray.h"
