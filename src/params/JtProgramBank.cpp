@@ -7,37 +7,60 @@
 #include "base/JtText.h"
 #include "params/JtParameter.h"
 
+// One cell's two texts, double-buffered (see the header for the protocol).
+struct JtProgramBank::TextCell {
+    static constexpr int kIdle = 0;
+    static constexpr int kFormatting = 1;
+    static constexpr int kDirty = 2;  // formatting, and a newer value arrived meanwhile
+
+    std::atomic<uint32_t> sequence{0};  // the published buffer is sequence & 1
+    std::atomic<int> state{kIdle};
+    char text[2][kDisplayTextSize] = {};
+    char textWithUnit[2][kDisplayTextWithUnitSize] = {};
+};
+
 namespace {
-const char kEmpty[] = "";
 
-char** allocateTexts(int32_t count, size_t size) {
-    char** texts = new (std::nothrow) char*[static_cast<size_t>(count)]();
-    if (!texts) return nullptr;
-    for (int32_t i = 0; i < count; ++i) {
-        texts[i] = new (std::nothrow) char[size]();
-        if (!texts[i]) {
-            for (int32_t k = 0; k < i; ++k) delete[] texts[k];
-            delete[] texts;
-            return nullptr;
-        }
+// Atomic byte copies: a buffer may be read while it is rewritten, and only the
+// sequence number decides whether the copy counts. Release stores and acquire loads
+// (plain moves on x86) stand in for the usual seqlock fences: a reader that sees any
+// new byte also sees the sequence that announced the rewrite, and its final look at
+// the sequence cannot move before its reads.
+void storeText(char* dst, const char* src, size_t size) {
+    size_t i = 0;
+    for (; i + 1 < size && src[i] != '\0'; ++i) __atomic_store_n(&dst[i], src[i], __ATOMIC_RELEASE);
+    __atomic_store_n(&dst[i], '\0', __ATOMIC_RELEASE);
+}
+
+void loadText(char* out, const char* src, size_t size) {
+    size_t i = 0;
+    for (; i + 1 < size; ++i) {
+        char c = __atomic_load_n(&src[i], __ATOMIC_ACQUIRE);
+        if (c == '\0') break;
+        out[i] = c;
     }
-    return texts;
+    out[i] = '\0';
 }
 
-void freeTexts(char** texts, int32_t count) {
-    if (!texts) return;
-    for (int32_t i = 0; i < count; ++i) delete[] texts[i];
-    delete[] texts;
+// A reader that keeps losing the race against writers takes what it copied last:
+// still a bounded, terminated text, at worst one being replaced.
+constexpr int kReadAttempts = 8;
+
+double loadDouble(const unsigned char* p) {
+    double v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
+
 }  // namespace
 
 JtProgramBank::~JtProgramBank() { release(); }
 
 void JtProgramBank::release() {
-    freeTexts(displayText_, cellCount_);
-    freeTexts(displayTextWithUnit_, cellCount_);
-    displayText_ = nullptr;
-    displayTextWithUnit_ = nullptr;
+    delete[] texts_;
+    texts_ = nullptr;
+    delete[] values_;
+    values_ = nullptr;
     delete[] records_;
     records_ = nullptr;
     slotOffsets_.clear();
@@ -52,30 +75,25 @@ void JtProgramBank::release() {
 bool JtProgramBank::build(const JtArray<JtParameter*>& parameters) {
     release();
     const int32_t count = parameters.count();
-    // Lay the record out first, so a parameter with a nonsensical slot size cannot
-    // make the sizes overflow.
-    int64_t recordSize = kNameSize;
+    // Live values are atomic doubles, so every slot must be exactly one; this also
+    // keeps the sizes far from overflowing.
+    constexpr int32_t kMaxParameters = (INT32_MAX / kProgramCount - kNameSize) / kSlotSize;
+    if (count > kMaxParameters) return false;
+    for (int32_t j = 0; j < count; ++j)
+        if (!parameters[j] || parameters[j]->storageSize() != kSlotSize) return false;
     for (int32_t j = 0; j < count; ++j) {
-        int32_t size = parameters[j] ? parameters[j]->storageSize() : -1;
-        if (size < 0) return false;
-        recordSize += size;
-        if (recordSize * kProgramCount > INT32_MAX) return false;
-    }
-    for (int32_t j = 0, offset = kNameSize; j < count; ++j) {
-        if (!slotOffsets_.append(offset)) {
+        if (!slotOffsets_.append(kNameSize + j * kSlotSize)) {
             release();
             return false;
         }
-        offset += parameters[j]->storageSize();
     }
 
-    // release() frees whatever part of the caches exists, by the cell count.
     const int32_t cells = kProgramCount * count;
-    cellCount_ = cells;
-    displayText_ = allocateTexts(cells, kDisplayTextSize);
-    displayTextWithUnit_ = allocateTexts(cells, kDisplayTextWithUnitSize);
+    const int32_t recordSize = kNameSize + count * kSlotSize;
     records_ = new (std::nothrow) unsigned char[static_cast<size_t>(recordSize) * kProgramCount]();
-    if (!displayText_ || !displayTextWithUnit_ || !records_) {
+    values_ = new (std::nothrow) std::atomic<double>[static_cast<size_t>(cells)];
+    texts_ = new (std::nothrow) TextCell[static_cast<size_t>(cells)];
+    if (!records_ || !values_ || !texts_) {
         release();
         return false;
     }
@@ -83,52 +101,94 @@ bool JtProgramBank::build(const JtArray<JtParameter*>& parameters) {
     programCount_ = kProgramCount;
     parameters_ = &parameters;
     parameterCount_ = count;
-    recordSize_ = static_cast<int32_t>(recordSize);
+    cellCount_ = cells;
+    recordSize_ = recordSize;
     bankSize_ = recordSize_ * kProgramCount;
 
     for (int32_t p = 0; p < programCount_; ++p) {
         setProgramName(p, kDefaultProgramName);
         for (int32_t j = 0; j < parameterCount_; ++j) {
-            (*parameters_)[j]->writeDefault(slot(p, j));
+            unsigned char* slot = records_ + static_cast<size_t>(p) * recordSize_ + slotOffsets_[j];
+            (*parameters_)[j]->writeDefault(slot);
+            values_[cell(p, j)].store(loadDouble(slot));
             refreshTexts(p, j);
         }
     }
     return true;
 }
 
-unsigned char* JtProgramBank::record(int32_t program) {
-    if (!validProgram(program) || !records_) return nullptr;
-    return records_ + static_cast<size_t>(program) * static_cast<size_t>(recordSize_);
+double JtProgramBank::value(int32_t program, int32_t parameter) const {
+    if (!validProgram(program) || !validParameter(parameter)) return 0.0;
+    return values_[cell(program, parameter)].load();
 }
 
-unsigned char* JtProgramBank::slot(int32_t program, int32_t parameter) {
-    unsigned char* r = record(program);
-    if (!r || !validParameter(parameter)) return nullptr;
-    return r + slotOffsets_[parameter];
-}
-
-const unsigned char* JtProgramBank::slot(int32_t program, int32_t parameter) const {
-    return const_cast<JtProgramBank*>(this)->slot(program, parameter);
-}
-
-const char* JtProgramBank::displayText(int32_t program, int32_t parameter) const {
-    if (!validProgram(program) || !validParameter(parameter)) return kEmpty;
-    return displayText_[cell(program, parameter)];
-}
-
-const char* JtProgramBank::displayTextWithUnit(int32_t program, int32_t parameter) const {
-    if (!validProgram(program) || !validParameter(parameter)) return kEmpty;
-    return displayTextWithUnit_[cell(program, parameter)];
+void JtProgramBank::setValue(int32_t program, int32_t parameter, double normalised) {
+    if (!validProgram(program) || !validParameter(parameter)) return;
+    values_[cell(program, parameter)].store(normalised);
+    refreshTexts(program, parameter);
 }
 
 void JtProgramBank::refreshTexts(int32_t program, int32_t parameter) {
     if (!validProgram(program) || !validParameter(parameter)) return;
+    TextCell& t = texts_[cell(program, parameter)];
+    // Become the cell's formatter, or leave the work to the one that already is.
+    int state = t.state.load();
+    for (;;) {
+        if (state == TextCell::kIdle) {
+            if (t.state.compare_exchange_weak(state, TextCell::kFormatting)) break;
+        } else if (state == TextCell::kFormatting) {
+            if (t.state.compare_exchange_weak(state, TextCell::kDirty)) return;
+        } else {
+            return;
+        }
+    }
+    for (;;) {
+        formatCell(program, parameter);
+        int formatting = TextCell::kFormatting;
+        if (t.state.compare_exchange_strong(formatting, TextCell::kIdle)) return;
+        // A newer value came in while we formatted: take it too.
+        t.state.store(TextCell::kFormatting);
+    }
+}
+
+void JtProgramBank::formatCell(int32_t program, int32_t parameter) {
+    TextCell& t = texts_[cell(program, parameter)];
     JtParameter* param = (*parameters_)[parameter];
-    const unsigned char* s = slot(program, parameter);
-    const int32_t c = cell(program, parameter);
-    param->formatValue(displayText_[c], kDisplayTextSize, s);
+    unsigned char slot[kSlotSize];
+    const double v = values_[cell(program, parameter)].load();
+    std::memcpy(slot, &v, sizeof v);
+    char text[kDisplayTextSize];
+    char withUnit[kDisplayTextWithUnitSize];
+    param->formatValue(text, kDisplayTextSize, slot);
     // The larger buffer is filled to the same limit, as every reader expects.
-    param->formatValueWithUnit(displayTextWithUnit_[c], kDisplayTextSize, s);
+    param->formatValueWithUnit(withUnit, kDisplayTextSize, slot);
+
+    const uint32_t sequence = t.sequence.load(std::memory_order_relaxed);
+    const uint32_t back = (sequence + 1) & 1;
+    storeText(t.text[back], text, kDisplayTextSize);
+    storeText(t.textWithUnit[back], withUnit, kDisplayTextWithUnitSize);
+    t.sequence.store(sequence + 1, std::memory_order_release);
+}
+
+void JtProgramBank::copyText(int32_t program, int32_t parameter, bool withUnit, char* out, size_t size) const {
+    if (!out || size == 0) return;
+    out[0] = '\0';
+    if (!validProgram(program) || !validParameter(parameter)) return;
+    const TextCell& t = texts_[cell(program, parameter)];
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        const uint32_t before = t.sequence.load(std::memory_order_acquire);
+        const char* published = withUnit ? t.textWithUnit[before & 1] : t.text[before & 1];
+        loadText(out, published, size);
+        if (t.sequence.load(std::memory_order_relaxed) == before) return;
+    }
+}
+
+void JtProgramBank::copyDisplayText(int32_t program, int32_t parameter, char* out, size_t size) const {
+    copyText(program, parameter, false, out, size);
+}
+
+void JtProgramBank::copyDisplayTextWithUnit(int32_t program, int32_t parameter, char* out, size_t size) const {
+    copyText(program, parameter, true, out, size);
 }
 
 void JtProgramBank::refreshAllTexts() {
@@ -138,13 +198,18 @@ void JtProgramBank::refreshAllTexts() {
 
 void JtProgramBank::getProgramName(int32_t program, char* text) const {
     if (!text) return;
-    const unsigned char* r = const_cast<JtProgramBank*>(this)->record(program);
-    jtCopyText(text, kNameChars + 1, r ? reinterpret_cast<const char*>(r) : kEmpty);
+    std::lock_guard<std::mutex> hold(recordsLock_);
+    if (!validProgram(program)) {
+        *text = '\0';
+        return;
+    }
+    jtCopyText(text, kNameChars + 1, reinterpret_cast<const char*>(records_ + static_cast<size_t>(program) * recordSize_));
 }
 
 void JtProgramBank::setProgramName(int32_t program, const char* text) {
-    unsigned char* r = record(program);
-    if (!r) return;
+    if (!validProgram(program)) return;
+    std::lock_guard<std::mutex> hold(recordsLock_);
+    unsigned char* r = records_ + static_cast<size_t>(program) * recordSize_;
     // Only the new characters and their zero are written; what lies behind stays.
     size_t n = jtTextLength(text, kNameChars);
     if (n) std::memcpy(r, text, n);
@@ -154,23 +219,40 @@ void JtProgramBank::setProgramName(int32_t program, const char* text) {
 int32_t JtProgramBank::getChunk(void** data, bool isPreset, int32_t currentProgram) {
     if (!data) return 0;
     *data = nullptr;
-    if (!records_) return 0;
-    if (isPreset) {
-        unsigned char* r = record(currentProgram);
-        if (!r) return 0;
-        *data = r;
-        return recordSize_;
+    if (!records_ || (isPreset && !validProgram(currentProgram))) return 0;
+    const int32_t first = isPreset ? currentProgram : 0;
+    const int32_t programs = isPreset ? 1 : programCount_;
+    std::lock_guard<std::mutex> hold(recordsLock_);
+    for (int32_t p = first; p < first + programs; ++p) {
+        unsigned char* r = records_ + static_cast<size_t>(p) * recordSize_;
+        for (int32_t j = 0; j < parameterCount_; ++j) {
+            const double v = values_[cell(p, j)].load();
+            std::memcpy(r + slotOffsets_[j], &v, sizeof v);
+        }
     }
-    *data = records_;
-    return bankSize_;
+    *data = records_ + static_cast<size_t>(first) * recordSize_;
+    return isPreset ? recordSize_ : bankSize_;
+}
+
+void JtProgramBank::imageToValues(int32_t firstProgram, int32_t programs) {
+    for (int32_t p = firstProgram; p < firstProgram + programs; ++p) {
+        const unsigned char* r = records_ + static_cast<size_t>(p) * recordSize_;
+        for (int32_t j = 0; j < parameterCount_; ++j) values_[cell(p, j)].store(loadDouble(r + slotOffsets_[j]));
+    }
 }
 
 int32_t JtProgramBank::setChunk(const void* data, int32_t size, bool isPreset, int32_t currentProgram) {
     if (!data || !records_) return 0;
-    unsigned char* target = isPreset ? record(currentProgram) : records_;
+    if (isPreset && !validProgram(currentProgram)) return 0;
     const int32_t expected = isPreset ? recordSize_ : bankSize_;
-    if (!target || size != expected) return 0;
-    std::memmove(target, data, static_cast<size_t>(expected));
+    if (size != expected) return 0;
+    const int32_t first = isPreset ? currentProgram : 0;
+    {
+        std::lock_guard<std::mutex> hold(recordsLock_);
+        // memmove: a host may hand back the very pointer getChunk gave it.
+        std::memmove(records_ + static_cast<size_t>(first) * recordSize_, data, static_cast<size_t>(expected));
+        imageToValues(first, isPreset ? 1 : programCount_);
+    }
     refreshAllTexts();
     return expected;
 }

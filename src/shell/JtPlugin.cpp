@@ -74,52 +74,55 @@ JtFeature* JtPlugin::findFeature(const char* name) const {
 
 // --- values
 
-const unsigned char* JtPlugin::currentSlot(int32_t index) const {
-    if (!validParameter(index)) return nullptr;
-    return bank_.slot(currentProgram(), index);
+double JtPlugin::readThrough(int32_t index, double (JtParameter::*reader)(const unsigned char*)) const {
+    if (!validParameter(index)) return 0.0;
+    unsigned char slot[JtProgramBank::kSlotSize];
+    const double stored = bank_.value(currentProgram(), index);
+    std::memcpy(slot, &stored, sizeof stored);
+    return (parameters_[index]->*reader)(slot);
+}
+
+template <typename Write>
+void JtPlugin::writeThrough(int32_t index, Write write) {
+    if (!validParameter(index)) return;
+    const int32_t program = currentProgram();
+    unsigned char slot[JtProgramBank::kSlotSize];
+    const double before = bank_.value(program, index);
+    std::memcpy(slot, &before, sizeof before);
+    write(parameters_[index], slot);
+    double after;
+    std::memcpy(&after, slot, sizeof after);
+    bank_.setValue(program, index, after);
+    onParameterChanged(index);
+    onParametersChanged(false);
 }
 
 void JtPlugin::setParameterValue(int32_t index, double normalised) {
-    unsigned char* slot = const_cast<unsigned char*>(currentSlot(index));
-    if (!slot) return;
-    const int32_t program = currentProgram();
-    parameters_[index]->writeNormalised(slot, normalised);
-    bank_.refreshTexts(program, index);
-    onParameterChanged(index);
-    onParametersChanged(false);
+    writeThrough(index, [normalised](JtParameter* p, unsigned char* slot) { p->writeNormalised(slot, normalised); });
 }
 
 void JtPlugin::setParameterFromText(int32_t index, const char* text) {
-    unsigned char* slot = const_cast<unsigned char*>(currentSlot(index));
-    if (!slot) return;
-    const int32_t program = currentProgram();
-    parameters_[index]->parseText(slot, text);
-    bank_.refreshTexts(program, index);
-    onParameterChanged(index);
-    onParametersChanged(false);
+    writeThrough(index, [text](JtParameter* p, unsigned char* slot) { p->parseText(slot, text); });
 }
 
-double JtPlugin::readNormalised(int32_t index) const {
-    const unsigned char* slot = currentSlot(index);
-    return slot ? parameters_[index]->readNormalised(slot) : 0.0;
+double JtPlugin::readNormalised(int32_t index) const { return readThrough(index, &JtParameter::readNormalised); }
+double JtPlugin::readQuantised(int32_t index) const { return readThrough(index, &JtParameter::readQuantised); }
+double JtPlugin::readValue(int32_t index) const { return readThrough(index, &JtParameter::readValue); }
+
+void JtPlugin::copyParameterText(int32_t index, char* out, size_t size) const {
+    if (!validParameter(index)) {
+        if (out && size) *out = '\0';
+        return;
+    }
+    bank_.copyDisplayText(currentProgram(), index, out, size);
 }
 
-double JtPlugin::readQuantised(int32_t index) const {
-    const unsigned char* slot = currentSlot(index);
-    return slot ? parameters_[index]->readQuantised(slot) : 0.0;
-}
-
-double JtPlugin::readValue(int32_t index) const {
-    const unsigned char* slot = currentSlot(index);
-    return slot ? parameters_[index]->readValue(slot) : 0.0;
-}
-
-const char* JtPlugin::parameterText(int32_t index) const {
-    return validParameter(index) ? bank_.displayText(currentProgram(), index) : "";
-}
-
-const char* JtPlugin::parameterTextWithUnit(int32_t index) const {
-    return validParameter(index) ? bank_.displayTextWithUnit(currentProgram(), index) : "";
+void JtPlugin::copyParameterTextWithUnit(int32_t index, char* out, size_t size) const {
+    if (!validParameter(index)) {
+        if (out && size) *out = '\0';
+        return;
+    }
+    bank_.copyDisplayTextWithUnit(currentProgram(), index, out, size);
 }
 
 // --- host requests
@@ -172,7 +175,8 @@ void JtPlugin::getParameterName(VstInt32 index, char* text) {
 
 void JtPlugin::getParameterDisplay(VstInt32 index, char* text) {
     if (!text) return;
-    const char* cached = parameterText(index);
+    char cached[JtProgramBank::kDisplayTextSize];
+    copyParameterText(index, cached, sizeof cached);
     if (jtTextLength(cached, kDisplayChars) < kDisplayChars) {
         jtCopyText(text, kDisplayChars + 1, cached);
         return;

@@ -14,6 +14,7 @@
 // values and texts are rewritten in place. Host indices are range-checked: outside
 // the tables reads answer 0 or an empty text and writes do nothing.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "base/JtArray.h"
@@ -84,11 +85,14 @@ public:
     // Stores the value unchanged (no clamping), refreshes its texts, then the hooks.
     void setParameterValue(int32_t index, double normalised);
     void setParameterFromText(int32_t index, const char* text);
+    // Lock-free on any thread; 0 outside the table.
     double readNormalised(int32_t index) const;
     double readQuantised(int32_t index) const;
     double readValue(int32_t index) const;
-    const char* parameterText(int32_t index) const;
-    const char* parameterTextWithUnit(int32_t index) const;
+    // Consistent copies of the cached value texts (at most size - 1 characters; the
+    // cache holds up to 275); "" outside the table. Lock-free on any thread.
+    void copyParameterText(int32_t index, char* out, size_t size) const;
+    void copyParameterTextWithUnit(int32_t index, char* out, size_t size) const;
 
     // --- tables
     int32_t parameterCount() const { return parameters_.count(); }
@@ -112,7 +116,11 @@ protected:
 private:
     bool validParameter(int32_t index) const { return index >= 0 && index < numParams && index < parameters_.count(); }
     int32_t currentProgram() const { return curProgram; }
-    const unsigned char* currentSlot(int32_t index) const;
+    // The parameter's reading of a value, through a slot of its own on the stack.
+    double readThrough(int32_t index, double (JtParameter::*reader)(const unsigned char*)) const;
+    // Lets the parameter write its slot (from a value or a text), then stores it.
+    template <typename Write>
+    void writeThrough(int32_t index, Write write);
 
     JtArray<JtParameter*> parameters_;
     JtArray<JtFeature*> features_;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "params/JtFeature.h"
@@ -35,6 +38,25 @@ std::string display(JtPlugin& p, VstInt32 index) {
     char text[33];
     std::memset(text, 'x', sizeof text);
     p.getParameterDisplay(index, text);
+    return text;
+}
+
+std::string bankText(const JtProgramBank& bank, int32_t program, int32_t parameter, bool withUnit = false) {
+    char text[JtProgramBank::kDisplayTextWithUnitSize];
+    if (withUnit)
+        bank.copyDisplayTextWithUnit(program, parameter, text, sizeof text);
+    else
+        bank.copyDisplayText(program, parameter, text, sizeof text);
+    return text;
+}
+
+std::string pluginText(const JtPlugin& p, int32_t index, bool withUnit = false) {
+    char text[JtProgramBank::kDisplayTextWithUnitSize];
+    std::memset(text, 'x', sizeof text);
+    if (withUnit)
+        p.copyParameterTextWithUnit(index, text, sizeof text);
+    else
+        p.copyParameterText(index, text, sizeof text);
     return text;
 }
 
@@ -204,8 +226,8 @@ TEST(JtProgramBank, NewBankHoldsTenDefaultProgramsInPackedRecords) {
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(record)), "Defaults");
         for (int i = 9; i < 25; ++i) EXPECT_EQ(record[i], 0) << p << ":" << i;
         EXPECT_EQ(std::vector<unsigned char>(record + 25, record + 33), half) << p;
-        EXPECT_STREQ(bank.displayText(p, 0), "440");
-        EXPECT_STREQ(bank.displayTextWithUnit(p, 0), "440 Hz");
+        EXPECT_EQ(bankText(bank, p, 0), "440");
+        EXPECT_EQ(bankText(bank, p, 0, true), "440 Hz");
     }
 }
 
@@ -213,6 +235,9 @@ TEST(JtProgramBank, SeveralParametersPackWithoutAlignment) {
     TestPlugin plugin(nullptr, 3);
     EXPECT_EQ(plugin.bank().recordSize(), 25 + 3 * 8);
     EXPECT_EQ(plugin.bank().bankSize(), 490);
+    EXPECT_EQ(plugin.bank().slotOffset(0), 25);
+    EXPECT_EQ(plugin.bank().slotOffset(1), 33);
+    EXPECT_EQ(plugin.bank().slotOffset(2), 41);
     plugin.setProgram(2);
     plugin.setParameter(1, 0.25f);
     plugin.setParameter(2, 1.0f);
@@ -223,36 +248,43 @@ TEST(JtProgramBank, SeveralParametersPackWithoutAlignment) {
     EXPECT_EQ(std::vector<unsigned char>(record + 41, record + 49), leBytes(1.0));
     // Other programs keep their defaults.
     EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 33, bytes.begin() + 41), leBytes(0.25 + 0.25));
-    EXPECT_STREQ(plugin.bank().displayText(2, 2), "445");
-    EXPECT_STREQ(plugin.bank().displayTextWithUnit(2, 2), "445");
+    EXPECT_EQ(bankText(plugin.bank(), 2, 2), "445");
+    EXPECT_EQ(bankText(plugin.bank(), 2, 2, true), "445");
 }
 
 TEST(JtProgramBank, IndicesOutsideTheTablesGiveNothing) {
     TestPlugin plugin;
     const JtProgramBank& bank = plugin.bank();
     for (int32_t p : {-1, 10, INT32_MIN, INT32_MAX}) {
-        EXPECT_EQ(bank.slot(p, 0), nullptr);
-        EXPECT_STREQ(bank.displayText(p, 0), "");
+        EXPECT_EQ(bank.value(p, 0), 0.0);
+        EXPECT_EQ(bankText(bank, p, 0), "");
     }
     for (int32_t j : {-1, 1, INT32_MAX}) {
-        EXPECT_EQ(bank.slot(0, j), nullptr);
-        EXPECT_STREQ(bank.displayTextWithUnit(0, j), "");
+        EXPECT_EQ(bank.value(0, j), 0.0);
+        EXPECT_EQ(bank.slotOffset(j), -1);
+        EXPECT_EQ(bankText(bank, 0, j, true), "");
     }
 }
 
-TEST(JtProgramBank, BuildRefusesALayoutThatWouldOverflow) {
-    struct Huge : JtLinearParameter {
-        int32_t storageSize() override { return INT32_MAX / 4; }
+TEST(JtProgramBank, BuildRefusesSlotsThatAreNotOneDouble) {
+    struct Sized : JtLinearParameter {
+        explicit Sized(int32_t n) : size(n) {}
+        int32_t storageSize() override { return size; }
+        int32_t size;
     };
-    JtArray<JtParameter*> table;
-    Huge huge;
-    table.append(&huge);
-    JtProgramBank bank;
-    EXPECT_FALSE(bank.build(table));
-    EXPECT_EQ(bank.bankSize(), 0);
-    void* data = &bank;
-    EXPECT_EQ(bank.getChunk(&data, false, 0), 0);
-    EXPECT_EQ(data, nullptr);
+    for (int32_t size : {4, 16, -8, INT32_MAX / 4}) {
+        JtArray<JtParameter*> table;
+        Sized odd(size);
+        table.append(&odd);
+        JtProgramBank bank;
+        EXPECT_FALSE(bank.build(table)) << size;
+        EXPECT_EQ(bank.bankSize(), 0);
+        void* data = &bank;
+        EXPECT_EQ(bank.getChunk(&data, false, 0), 0);
+        EXPECT_EQ(data, nullptr);
+        unsigned char chunk[64] = {};
+        EXPECT_EQ(bank.setChunk(chunk, 0, false, 0), 0);
+    }
 }
 
 // --- JtPlugin's parameter requests
@@ -302,7 +334,7 @@ TEST(JtPlugin, DisplayTextsOfThirtyTwoCharactersOrMoreAreCut) {
         auto* p = static_cast<JtLinearParameter*>(plugin.parameter(0));
         p->setRange(c.minimum, c.minimum * 2);
         plugin.setParameterValue(0, 0.0);
-        const std::string full = plugin.parameterText(0);
+        const std::string full = pluginText(plugin, 0);
         ASSERT_EQ(full.size(), c.length);
         const std::string shown = display(plugin, 0);
         EXPECT_EQ(shown, c.length < 32 ? full : full.substr(0, 29) + "...") << c.minimum;
@@ -327,7 +359,7 @@ TEST(JtPlugin, HostIndicesOutsideTheTableReadNeutralAndWriteNothing) {
             (plugin.*request)(index, text);
             EXPECT_STREQ(text, "");
         }
-        EXPECT_STREQ(plugin.parameterTextWithUnit(index), "");
+        EXPECT_EQ(pluginText(plugin, index, true), "");
     }
 }
 
@@ -350,13 +382,13 @@ TEST(JtPlugin, NonFiniteStoredValuesStayDefined) {
         std::string shown = display(plugin, 0);
         EXPECT_LE(shown.size(), 32u);
         EXPECT_FALSE(shown.empty());
-        EXPECT_LT(std::strlen(plugin.parameterTextWithUnit(0)), JtProgramBank::kDisplayTextSize);
+        EXPECT_LT(pluginText(plugin, 0, true).size(), JtProgramBank::kDisplayTextSize);
     }
     TestPlugin plugin;
     plugin.setParameterValue(0, inf);
     EXPECT_EQ(display(plugin, 0), "Inf");
     plugin.setParameterValue(0, -inf);
-    EXPECT_STREQ(plugin.parameterTextWithUnit(0), "-Inf Hz");
+    EXPECT_EQ(pluginText(plugin, 0, true), "-Inf Hz");
 }
 
 TEST(JtPlugin, NamesAndLabelsAreBounded) {
@@ -485,8 +517,8 @@ TEST(JtPlugin, ChunksOfTheRightSizeRestoreValuesTextsAndHooks) {
     EXPECT_EQ(bankBytes(target), saved);
     for (int p = 0; p < 10; ++p) {
         std::string expected = std::to_string(435 + p);
-        EXPECT_EQ(std::string(target.bank().displayText(p, 0)), expected);
-        EXPECT_EQ(std::string(target.bank().displayTextWithUnit(p, 0)), expected + " Hz");
+        EXPECT_EQ(bankText(target.bank(), p, 0), expected);
+        EXPECT_EQ(bankText(target.bank(), p, 0, true), expected + " Hz");
     }
 
     // One program record, into the current program only.
@@ -500,7 +532,7 @@ TEST(JtPlugin, ChunksOfTheRightSizeRestoreValuesTextsAndHooks) {
     char name[25];
     target.getProgramName(name);
     EXPECT_STREQ(name, "Loud");
-    EXPECT_STREQ(target.bank().displayText(3, 0), "438");
+    EXPECT_EQ(bankText(target.bank(), 3, 0), "438");
 }
 
 TEST(JtPlugin, ChunksOfAnyOtherSizeAreRefusedAndChangeNothing) {
@@ -547,4 +579,46 @@ TEST(JtPlugin, SuspendAndResumeResetProcessingAndTheEditorFlagFollowsTheEditor) 
     EXPECT_TRUE(plugin.isEditorOpen());
     plugin.editorClosed();
     EXPECT_FALSE(plugin.isEditorOpen());
+}
+
+// Writers on several threads (as automation on the audio thread and a control on the
+// editor's thread) while others read: every text read is one that a stored value
+// formats to, never a mix of two, and the texts end up matching the last value.
+TEST(JtPlugin, TextsReadWhileValuesChangeAreNeverTorn) {
+    TestPlugin plugin;
+    auto* p = static_cast<JtLinearParameter*>(plugin.parameter(0));
+    // Values whose texts differ in length and in every character.
+    p->setRange(0.0, 1e12);
+    p->setSteps(0);
+    p->setDecimals(3);
+    const double values[] = {0.0, 0.111111111111, 0.999999999999, 0.5};
+    std::set<std::string> valid;
+    for (double v : values) {
+        plugin.setParameter(0, static_cast<float>(v));
+        valid.insert(pluginText(plugin, 0));
+        valid.insert(pluginText(plugin, 0, true));
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < 2; ++w)
+        threads.emplace_back([&, w] {
+            for (int i = 0; i < 20000; ++i) plugin.setParameter(0, static_cast<float>(values[(i + w) % 3]));
+        });
+    for (int r = 0; r < 2; ++r)
+        threads.emplace_back([&] {
+            char text[33];
+            while (!stop.load()) {
+                if (!valid.count(pluginText(plugin, 0)) || !valid.count(pluginText(plugin, 0, true))) ++torn;
+                plugin.getParameterDisplay(0, text);
+                if (!valid.count(text)) ++torn;
+            }
+        });
+    threads[0].join();
+    threads[1].join();
+    stop = true;
+    for (size_t i = 2; i < threads.size(); ++i) threads[i].join();
+    EXPECT_EQ(torn.load(), 0);
+    plugin.setParameter(0, 0.5f);
+    EXPECT_EQ(pluginText(plugin, 0, true), std::string("500000000000.000 Hz"));
 }

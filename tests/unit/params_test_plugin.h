@@ -3,6 +3,7 @@
 // ten steps, default 440) or, for layout tests, three parameters; it counts the hooks
 // so tests can see what a request set off. Used by the params and vst tests and the
 // chunk and dispatcher fuzz targets.
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -65,20 +66,15 @@ public:
     const char* pluginName() override { return name; }
     const char* vendorName() override { return vendor; }
 
-    // Writes a slot directly, as a restored chunk could hold it.
-    void pokeSlot(int32_t program, int32_t parameter, double value) {
-        unsigned char* s = const_cast<unsigned char*>(bank().slot(program, parameter));
-        std::memcpy(s, &value, sizeof value);
-    }
-
     const char* name = nullptr;
     const char* vendor = "Orvane";
     const char* frequencyText = "";
     int32_t note = -1;
-    int resets = 0;
-    int rereads = 0;
-    int initialRereads = 0;
-    int changes = 0;
-    int32_t lastChanged = -1;
+    // Atomic because the concurrency tests change values from several threads.
+    std::atomic<int> resets{0};
+    std::atomic<int> rereads{0};
+    std::atomic<int> initialRereads{0};
+    std::atomic<int> changes{0};
+    std::atomic<int32_t> lastChanged{-1};
     VstInt32 lastFrames = -1;
 };
