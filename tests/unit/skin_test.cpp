@@ -203,6 +203,30 @@ std::vector<std::string> controlLabels(const JtSkin& skin) {
 // ---------------------------------------------------------------------------
 // Line reader
 
+TEST(SkinStream, MemoryAndFile) {
+    const char text[] = "CharHeight 3";
+    JtMemoryStream memory(text, 12);
+    char buffer[8];
+    EXPECT_EQ(memory.read(buffer, 8), 8u);
+    EXPECT_EQ(std::string(buffer, 8), "CharHeig");
+    EXPECT_EQ(memory.read(buffer, 8), 4u);
+    EXPECT_EQ(std::string(buffer, 4), "ht 3");
+    EXPECT_EQ(memory.read(buffer, 8), 0u);
+    JtMemoryStream unloaded(nullptr, 12);
+    EXPECT_FALSE(unloaded.isOpen());
+    EXPECT_EQ(unloaded.read(buffer, 8), 0u);
+
+    JtFileStream missing(ORVANE_FIXTURES_DIR "/skin/missing.txt");
+    EXPECT_FALSE(missing.isOpen());
+    EXPECT_EQ(missing.read(buffer, 8), 0u);
+    JtFileStream file(ORVANE_FIXTURES_DIR "/skin/font.txt");
+    ASSERT_TRUE(file.isOpen());
+    EXPECT_EQ(readAllLines(file),
+              (std::vector<std::string>{"# Test font: height 3, every glyph 1 pixel wide but A (2).",
+                                        "CharHeight 3", "charwidth 65 2   # before the default: keeps 2",
+                                        "CHARDEFAULTWIDTH 1"}));
+}
+
 TEST(SkinLineReader, LineEndsAndLongLines) {
     const std::string l300 = repeat("abcdefghij", 30);
     const std::string l255 = l300.substr(0, 255);
@@ -1113,7 +1137,8 @@ TEST(SkinDefFont, AlignmentBecomesTextFormat) {
         JtSurface viaFont(90, 30), direct(90, 30);
         font.drawText(viaFont, "440 Hz", 3, 4, 80, 20, c.align);
         drawTextGdi(direct, font.getHandle(), "440 Hz", 3, 4, 80, 20, jtColourRef(colour), c.format);
-        EXPECT_TRUE(std::any_of(direct.pixels(), direct.pixels() + 90 * 30, [](uint32_t p) { return p != 0; }));
+        EXPECT_TRUE(
+            std::any_of(direct.pixels(), direct.pixels() + 90 * 30, [](uint32_t p) { return p != 0; }));
         EXPECT_EQ(std::memcmp(viaFont.pixels(), direct.pixels(), 90 * 30 * 4), 0) << c.align;
         EXPECT_EQ(font.textWidth(viaFont, "440 Hz"), measureTextGdi(direct, font.getHandle(), "440 Hz"));
     }
