@@ -138,8 +138,10 @@ bool PluginLibrary::load(const char* path, std::string& error) {
 }
 
 bool PluginInstance::create(std::string& error) {
+    const char* phase = currentPhase();
     setPhase("entry point");
     AEffect* effect = library_.entry()(hostCallback);
+    setPhase(phase);
     if (!effect) {
         error = library_.path() + ": " + library_.entryName() + " returned no effect (null)";
         return false;
@@ -157,9 +159,9 @@ bool PluginInstance::create(std::string& error) {
     return true;
 }
 
-void PluginInstance::close() {
+void PluginInstance::close(bool suspendFirst) {
     if (!effect_) return;
-    if (resumed_) suspend();
+    if (resumed_ && suspendFirst) suspend();
     dispatch(effClose);
     effect_ = nullptr;
 }

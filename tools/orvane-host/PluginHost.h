@@ -72,8 +72,9 @@ public:
     // Calls the entry point and checks the record. False with a reason when the entry
     // point returns null or the record is not a VST effect.
     bool create(std::string& error);
-    // effClose; the record is dead afterwards.
-    void close();
+    // effClose (after suspending a resumed effect unless told not to, as some hosts
+    // skip that); the record is dead afterwards.
+    void close(bool suspendFirst = true);
 
     AEffect* effect() const { return effect_; }
     intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);

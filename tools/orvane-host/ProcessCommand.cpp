@@ -162,16 +162,17 @@ int processCommand(const Args& args) {
     setPhase("process: set-up");
     p.open(rate, block);
     p.dispatch(effSetProcessPrecision, 0, o.mode == Mode::Double ? kVstProcessPrecision64 : kVstProcessPrecision32);
+    // A program chunk lands in the selected program, so the program comes first.
+    if (o.program >= 0) {
+        setPhase("process: effSetProgram");
+        p.dispatch(effSetProgram, 0, o.program);
+    }
     if (!chunkIn.empty()) {
         setPhase("process: effSetChunk");
         intptr_t r = p.dispatch(effSetChunk, o.programChunk ? 1 : 0, static_cast<intptr_t>(chunkIn.size()),
                                 chunkIn.data());
         std::printf("restored a %s chunk of %zu bytes (result %ld)\n", o.programChunk ? "program" : "bank",
                     chunkIn.size(), static_cast<long>(r));
-    }
-    if (o.program >= 0) {
-        setPhase("process: effSetProgram");
-        p.dispatch(effSetProgram, 0, o.program);
     }
     setPhase("process: setParameter");
     for (const auto& param : o.params) {

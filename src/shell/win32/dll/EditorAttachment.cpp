@@ -9,7 +9,7 @@
 #include "skin/JtSkinParser.h"
 #include "skin/TunerControlFactory.h"
 
-void attachEditor(TunerPlugin& effect) {
+void attachSkinnedEditor(TunerPlugin& effect) {
     JtEditor* editor = nullptr;
     try {
         // The factory only lives for the parse; the skin does not refer to it.
@@ -22,7 +22,7 @@ void attachEditor(TunerPlugin& effect) {
             return;
         }
         editor->attachSkin(skin);
-        effect.setEditor(editor);
+        effect.attachEditor(editor);
     } catch (...) {
         // A half-built editor is worse than none; the effect still works without it.
         if (editor && effect.getEditor() != editor) delete editor;
@@ -30,5 +30,5 @@ void attachEditor(TunerPlugin& effect) {
 }
 #else
 // Built without the editor: the effect has none.
-void attachEditor(TunerPlugin&) {}
+void attachSkinnedEditor(TunerPlugin&) {}
 #endif

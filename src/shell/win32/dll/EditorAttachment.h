@@ -4,4 +4,4 @@
 // thread, inside createEffectInstance; allocates; never throws.
 class TunerPlugin;
 
-void attachEditor(TunerPlugin& effect);
+void attachSkinnedEditor(TunerPlugin& effect);

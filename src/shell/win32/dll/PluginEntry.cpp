@@ -29,7 +29,7 @@ AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
     TunerPlugin* effect = new (std::nothrow) TunerPlugin(audioMaster);
     if (!effect) return nullptr;
     effect->setSampleRate(kInitialSampleRate);
-    attachEditor(*effect);
+    attachSkinnedEditor(*effect);
     return effect;
 }
 

@@ -1,0 +1,41 @@
+# Host-level tests: orvane-host drives Orvane.dll under Wine the way a DAW does, and a
+# small faulty effect shows that the host notices what it checks for. The scripts run
+# natively and start the Windows programs through the Wine runner.
+if(NOT TARGET orvane-host)
+  return()
+endif()
+
+add_library(host_fixture_plugin SHARED "${CMAKE_SOURCE_DIR}/tests/fixtures/host/FaultyPlugin.cpp")
+set_target_properties(host_fixture_plugin PROPERTIES PREFIX "" OUTPUT_NAME faulty_plugin)
+target_link_libraries(host_fixture_plugin PRIVATE orvane_vst)
+
+set(host_script_dir "${CMAKE_CURRENT_LIST_DIR}/scripts")
+set(host_common
+  -DWINE_RUN=${CMAKE_SOURCE_DIR}/cmake/wine-run.sh
+  -DHOST=$<TARGET_FILE:orvane-host>
+  -DFIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures/host
+  -DOBJDUMP=${CMAKE_OBJDUMP})
+
+# orvane_host_test(name SCRIPT file PLUGIN target [TIMEOUT s] [EXTRA -Dvar=value...])
+function(orvane_host_test name)
+  cmake_parse_arguments(A "" "SCRIPT;PLUGIN;TIMEOUT" "EXTRA" ${ARGN})
+  set(work "${CMAKE_CURRENT_BINARY_DIR}/host/${name}")
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} ${host_common} -DPLUGIN=$<TARGET_FILE:${A_PLUGIN}> -DWORK=${work}
+            ${A_EXTRA} -P "${host_script_dir}/${A_SCRIPT}")
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+endfunction()
+
+orvane_host_test(host_faults_noticed SCRIPT faults.cmake PLUGIN host_fixture_plugin)
+orvane_host_test(host_bad_input SCRIPT bad_input.cmake PLUGIN host_fixture_plugin)
+
+if(TARGET Orvane)
+  orvane_host_test(host_dll_image SCRIPT dll_image.cmake PLUGIN Orvane)
+  orvane_host_test(host_info SCRIPT info.cmake PLUGIN Orvane
+                   EXTRA -DEDITOR=$<BOOL:$<TARGET_PROPERTY:Orvane,ORVANE_WITH_EDITOR>>)
+  orvane_host_test(host_process SCRIPT process.cmake PLUGIN Orvane)
+  orvane_host_test(host_stress SCRIPT stress.cmake PLUGIN Orvane TIMEOUT 600)
+endif()

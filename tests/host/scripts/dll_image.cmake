@@ -1,0 +1,49 @@
+# The plug-in file as a host's loader sees it: a 32-bit x86 DLL that imports only
+# system libraries and exports exactly VSTPluginMain and main, both at one address.
+include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
+
+execute_process(COMMAND file -b "${PLUGIN}" OUTPUT_VARIABLE kind RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT kind MATCHES "^PE32 executable \\(DLL\\).*Intel 80386")
+  message(FATAL_ERROR "not a PE32 i386 DLL: ${kind}")
+endif()
+message(STATUS "ok: ${kind}")
+
+execute_process(COMMAND "${OBJDUMP}" -p "${PLUGIN}" OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p failed")
+endif()
+
+# Imports: the system DLLs every Windows has; a runtime DLL here would fail to load on
+# a machine without the toolchain.
+set(system_dlls kernel32.dll user32.dll gdi32.dll msvcrt.dll)
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+if(NOT imports)
+  message(FATAL_ERROR "no import table found")
+endif()
+foreach(line IN LISTS imports)
+  string(REGEX REPLACE "DLL Name: *" "" dll "${line}")
+  string(STRIP "${dll}" dll)
+  string(TOLOWER "${dll}" lower)
+  if(NOT lower IN_LIST system_dlls)
+    message(FATAL_ERROR "imports ${dll}, which is not a system DLL (allowed: ${system_dlls})")
+  endif()
+  message(STATUS "ok: imports ${dll}")
+endforeach()
+
+# Exports: the name table, then the addresses it points to.
+string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n([^\n]+\n)+" names_block "${dump}")
+string(REGEX MATCHALL "\\[ *[0-9]+\\] [A-Za-z_][A-Za-z0-9_@]*" names "${names_block}")
+list(TRANSFORM names REPLACE "^.* " "")
+list(SORT names)
+if(NOT names STREQUAL "VSTPluginMain;main")
+  message(FATAL_ERROR "exports are '${names}', expected exactly VSTPluginMain and main")
+endif()
+string(REGEX MATCH "Export Address Table -- Ordinal Base[^\n]*\n([^\n]+\n)+" address_block "${dump}")
+string(REGEX MATCHALL "[0-9a-fA-F]+ Export RVA" addresses "${address_block}")
+list(TRANSFORM addresses REPLACE " Export RVA" "")
+list(REMOVE_DUPLICATES addresses)
+list(LENGTH addresses distinct)
+if(NOT distinct EQUAL 1)
+  message(FATAL_ERROR "VSTPluginMain and main are at different addresses: ${addresses}\n${address_block}")
+endif()
+message(STATUS "ok: exports exactly VSTPluginMain and main, both at RVA ${addresses}")

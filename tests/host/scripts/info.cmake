@@ -1,0 +1,35 @@
+# What a host learns when it scans Orvane.dll: the record, names, category, the
+# parameter, the ten programs and every canDo answer, line for line. The editor flag
+# is expected exactly when the library was built with its editor. A host that answers
+# 0 to the version request gets no effect.
+include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
+
+file(READ "${FIXTURES}/orvane_info.txt" expected)
+if(EDITOR)
+  string(REPLACE "@FLAGS@" "0x1011 (HasEditor CanReplacing CanDoubleReplacing)" expected "${expected}")
+  string(REPLACE "@EDITOR@" "yes" expected "${expected}")
+else()
+  string(REPLACE "@FLAGS@" "0x1010 (CanReplacing CanDoubleReplacing)" expected "${expected}")
+  string(REPLACE "@EDITOR@" "no" expected "${expected}")
+endif()
+
+foreach(entry VSTPluginMain main)
+  host_run(RESULT rc STDOUT out STDERR err ARGS --entry ${entry} info "${WPLUGIN}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "info through ${entry}: exit ${rc}\n${err}")
+  endif()
+  string(REPLACE "entry: ${entry}\n" "entry: VSTPluginMain\n" out "${out}")
+  if(NOT out STREQUAL expected)
+    file(WRITE "${WORK}/actual-${entry}.txt" "${out}")
+    file(WRITE "${WORK}/expected.txt" "${expected}")
+    execute_process(COMMAND diff -u "${WORK}/expected.txt" "${WORK}/actual-${entry}.txt" OUTPUT_VARIABLE delta)
+    message(FATAL_ERROR "info through ${entry} differs from ${FIXTURES}/orvane_info.txt:\n${delta}")
+  endif()
+  message(STATUS "ok: info through ${entry} as expected")
+endforeach()
+
+host_expect(WHAT "host answering 0 to the version request gets no effect" EXIT 2
+            STDERR_MATCH "VSTPluginMain returned no effect"
+            ARGS --host-version 0 info "${WPLUGIN}")
+host_expect(WHAT "a 2.3 host gets the effect" EXIT 0 STDOUT_MATCH "uniqueID: 'wkEv'"
+            ARGS --host-version 2300 info "${WPLUGIN}")
