@@ -26,6 +26,9 @@ JtPlugin::JtPlugin(audioMasterCallback host, VstInt32 programs, VstInt32 params)
     : AudioEffectX(host, programs, params) {}
 
 JtPlugin::~JtPlugin() {
+    // The editor goes first, while the tables its controls and text entry refer to
+    // still exist (a host may close the effect with the editor still open).
+    setEditor(nullptr);
     for (JtParameter* p : parameters_) delete p;
     for (JtFeature* f : features_) delete f;
 }

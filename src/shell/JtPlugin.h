@@ -27,7 +27,7 @@ class JtPlugin : public AudioEffectX {
 public:
     // The bank always holds JtProgramBank::kProgramCount programs, so numPrograms must be 10.
     JtPlugin(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams);
-    // Destroys parameters and features; the command texts are not ours.
+    // Destroys the editor, then parameters and features; the command texts are not ours.
     ~JtPlugin() override;
 
     // --- AudioEffectX requests

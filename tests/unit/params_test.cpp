@@ -15,6 +15,7 @@
 #include "params/JtLinearParameter.h"
 #include "params/JtParameter.h"
 #include "params/JtProgramBank.h"
+#include "vst/AEffEditor.h"
 #include "unit/params_test_plugin.h"
 
 namespace {
@@ -621,4 +622,23 @@ TEST(JtPlugin, TextsReadWhileValuesChangeAreNeverTorn) {
     EXPECT_EQ(torn.load(), 0);
     plugin.setParameter(0, 0.5f);
     EXPECT_EQ(pluginText(plugin, 0, true), std::string("500000000000.000 Hz"));
+}
+
+TEST(JtPlugin, TheEditorIsDestroyedWhileTheTablesStillExist) {
+    // An editor whose teardown still reads the plug-in, as a text entry committing
+    // its text or a control letting go of its binding would.
+    struct ReadingEditor : AEffEditor {
+        ReadingEditor(JtPlugin* p, std::string* out) : AEffEditor(p), plugin(p), seen(out) {}
+        ~ReadingEditor() override {
+            *seen = std::string(plugin->parameter(0)->shortName()) + "/" + plugin->findFeature("NoteInt")->name();
+        }
+        JtPlugin* plugin;
+        std::string* seen;
+    };
+    std::string seen;
+    {
+        TestPlugin plugin;
+        plugin.setEditor(new ReadingEditor(&plugin, &seen));
+    }
+    EXPECT_EQ(seen, "Tune/NoteInt");
 }
