@@ -169,8 +169,9 @@ Input photo() {
             size_t{w} * h * 4};
 }
 
-// Ten frames of an anti-aliased meter needle, 16 bits with the low byte equal to the
-// high byte, as the skin's strips are.
+// Ten frames of a meter: a textured metal face with a scale ring and an anti-aliased
+// needle, transparent outside the face; 16 bits with the low byte equal to the high
+// byte, as the skin's strips are.
 Input strip16() {
     const uint32_t w = 256, h = 2560;
     Bytes rows(size_t{w} * h * 8);
@@ -181,12 +182,22 @@ Input strip16() {
             const double px = x - 128.0, py = 230.0 - fy;
             const double along = px * std::sin(angle) + py * std::cos(angle);
             const double across = px * std::cos(angle) - py * std::sin(angle);
-            double cover = along > 0 && along < 200 ? std::max(0.0, 1.0 - std::fabs(across) / 3.0) : 0.0;
-            const double ring = std::fabs(std::sqrt(px * px + py * py) - 210.0);
-            cover = std::max(cover, std::max(0.0, 1.0 - ring / 2.0) * 0.8);
-            const unsigned char colour[4] = {static_cast<unsigned char>(200 + frame * 5), 40,
-                                             static_cast<unsigned char>(20 + fy / 4),
-                                             static_cast<unsigned char>(std::lround(cover * 255))};
+            const double needle = along > 0 && along < 200 ? std::max(0.0, 1.0 - std::fabs(across) / 3.0) : 0.0;
+            const double radius = std::sqrt(px * px + py * py);
+            const double ring = std::max(0.0, 1.0 - std::fabs(radius - 210.0) / 2.0);
+            const double face = std::min(1.0, std::max(0.0, (226.0 - radius) / 2.0));
+            const double grain = static_cast<double>(hashNoise(x * 31u + fy * 977u) & 7) - 3.5;
+            const double metal = 150 + 60 * std::sin(x / 40.0) * std::cos(fy / 55.0) + grain;
+            double rgb[3] = {metal, metal * 0.95, metal * 0.9};
+            const double paint[3] = {200.0 + frame * 5, 40, 20.0 + fy / 4};
+            for (int c = 0; c < 3; ++c) {
+                rgb[c] = rgb[c] * (1 - ring) + 30 * ring;
+                rgb[c] = rgb[c] * (1 - needle) + paint[c] * needle;
+            }
+            const unsigned char colour[4] = {static_cast<unsigned char>(std::lround(rgb[0])),
+                                             static_cast<unsigned char>(std::lround(rgb[1])),
+                                             static_cast<unsigned char>(std::lround(rgb[2])),
+                                             static_cast<unsigned char>(std::lround(face * 255))};
             for (int c = 0; c < 4; ++c) {
                 unsigned char* s = &rows[(size_t{y} * w + x) * 8 + c * 2];
                 s[0] = s[1] = colour[3] ? colour[c] : 0;
@@ -276,8 +287,11 @@ double libpngSeconds(size_t workload) {
 
 void run(benchmark::State& state, size_t workload, Decoder (*make)(), bool ratio) {
     const auto& inputs = workloads()[workload];
-    size_t bytes = 0;
-    for (const Input& in : inputs) bytes += in.outputBytes;
+    size_t bytes = 0, fileBytes = 0;
+    for (const Input& in : inputs) {
+        bytes += in.outputBytes;
+        fileBytes += in.file.size();
+    }
     const Decoder d = make();
     if (!decodeAll(d, inputs)) {
         state.SkipWithError("an input did not decode");
@@ -289,6 +303,7 @@ void run(benchmark::State& state, size_t workload, Decoder (*make)(), bool ratio
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
     state.counters["images"] = static_cast<double>(inputs.size());
+    state.counters["file_kB"] = static_cast<double>(fileBytes) / 1024.0;
     if (ratio && state.iterations()) state.counters["x_libpng"] = reference / (seconds / static_cast<double>(state.iterations()));
 }
 
