@@ -63,7 +63,11 @@ void JtTextEdit::startEditing(const JtRect& rect) {
     SendMessageA(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     SetWindowPos(handle, nullptr, rect.left, rect.top, std::abs(rect.right - rect.left),
                  std::abs(rect.bottom - rect.top), SWP_NOZORDER);
-    if (parameterIndex_ >= 0 && plugin_) SetWindowTextA(handle, plugin_->parameterText(parameterIndex_));
+    if (parameterIndex_ >= 0 && plugin_) {
+        char value[kTextSize];
+        plugin_->copyParameterText(parameterIndex_, value, sizeof value);
+        SetWindowTextA(handle, value);
+    }
     SendMessageA(handle, EM_SETSEL, 0, -1);
     if (view_) view_->setRepaintSuspended(true);
     ShowWindow(handle, SW_SHOW);
