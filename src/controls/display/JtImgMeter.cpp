@@ -1,0 +1,106 @@
+#include "controls/display/JtImgMeter.h"
+
+#include <cmath>
+#include <new>
+
+#include "controls/display/FeatureRead.h"
+#include "params/JtFeature.h"
+#include "shell/JtPlugin.h"
+#include "skin/JtResource.h"
+
+namespace {
+
+// Truncation toward zero for what fits an int32; NaN and anything beyond the range
+// read as the most negative integer, which every caller turns into frame 0.
+int32_t truncateToFrame(double value) {
+    if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+int32_t lastFrameOf(const JtImageResource* image) { return image->frameCount() - 1; }
+
+const JtImageResource* findImage(JtSkin* skin, const char* name) {
+    return static_cast<const JtImageResource*>(
+        JtControl::findResourceOfType(skin, name, JtImageResource::kTypeName));
+}
+
+}  // namespace
+
+JtImgMeter::JtImgMeter(JtPlugin* plugin, const JtImageResource* image, const void* value, double scale,
+                       double offset)
+    : JtControl(plugin), image_(image), value_(value), scale_(scale), offset_(offset) {}
+
+JtControl* JtImgMeter::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
+    if (args.count() != 4 || !plugin) return nullptr;
+    // A feature without a value location is allowed: the meter then rests on frame 0.
+    const JtFeature* feature = plugin->findFeature(args[0]);
+    if (!feature || !feature->hasType(JtFeature::kTypeLong)) return nullptr;
+    const double scale = parseRealArgument(args[1]);
+    const double offset = parseRealArgument(args[2]);
+    if (!(scale > 0.0)) return nullptr;
+    const JtImageResource* image = findImage(skin, args[3]);
+    if (!image) return nullptr;
+    return new (std::nothrow) JtImgMeter(plugin, image, feature->value(), scale, offset);
+}
+
+void JtImgMeter::reset() { markDirty(); }
+
+void JtImgMeter::prepare(JtSurface& surface) { takeSnapshot(surface); }
+
+int32_t JtImgMeter::frameFor(int32_t value) const {
+    const int32_t f = truncateToFrame(static_cast<double>(value) * scale_ + offset_ + 0.5);
+    if (f < 0) return 0;
+    const int32_t last = lastFrameOf(image_);
+    return f > last ? last : f;
+}
+
+void JtImgMeter::draw(JtSurface& surface) {
+    int32_t frame = 0;
+    if (value_) {
+        frame = frameFor(jt::feature::readLong(value_));
+    } else {
+        const int32_t last = lastFrameOf(image_);
+        if (frame > last) frame = last;
+    }
+    if (!beginPaint(surface, frame != lastFrame_)) return;
+    image_->drawFrame(surface, frame);
+    lastFrame_ = frame;
+    endPaint();
+}
+
+JtImgFracMeter::JtImgFracMeter(JtPlugin* plugin, const JtImageResource* image, const void* value)
+    : JtControl(plugin), image_(image), value_(value) {}
+
+JtControl* JtImgFracMeter::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
+    if (args.count() != 2 || !plugin) return nullptr;
+    const JtFeature* feature = plugin->findFeature(args[0]);
+    if (!feature || !feature->hasType(JtFeature::kTypeDouble)) return nullptr;
+    const JtImageResource* image = findImage(skin, args[1]);
+    if (!image) return nullptr;
+    return new (std::nothrow) JtImgFracMeter(plugin, image, feature->value());
+}
+
+void JtImgFracMeter::reset() { markDirty(); }
+
+void JtImgFracMeter::prepare(JtSurface& surface) { takeSnapshot(surface); }
+
+int32_t JtImgFracMeter::frameFor(double value) const {
+    const int32_t last = lastFrameOf(image_);
+    const int32_t f = truncateToFrame(static_cast<double>(last) * value);
+    if (f < 0) return 0;
+    return f > last ? last : f;
+}
+
+void JtImgFracMeter::draw(JtSurface& surface) {
+    int32_t frame = 0;
+    if (value_) {
+        frame = frameFor(jt::feature::readDouble(value_));
+    } else {
+        const int32_t last = lastFrameOf(image_);
+        if (frame > last) frame = last;
+    }
+    if (!beginPaint(surface, frame != lastFrame_)) return;
+    image_->drawFrame(surface, frame);
+    lastFrame_ = frame;
+    endPaint();
+}
