@@ -1,0 +1,49 @@
+#pragma once
+// Accepts a period only after consistent estimates, lets an accepted period follow
+// small changes at once, and forgets periods nobody confirms for about sixteen
+// periods. Audio thread only; never allocates or locks.
+#include <cstdint>
+
+class PeriodStabiliser {
+public:
+    static constexpr int32_t kRequiredConfirmations = 16;
+    static constexpr double kTimeoutFactor = 16.0;
+    static constexpr double kMaxRatio = 1.1;
+
+    // Constants as configured, all counts, periods and timeouts 0.
+    void configure();
+    // Count, periods and timeouts 0 (the constants stay).
+    void reset();
+
+    // Counts both timeouts down by one sample, before any new estimate of the sample.
+    void tickTimeouts() {
+        if (candidatePeriod != 0.0) {
+            if (candidateTimeout <= 1) {
+                candidatePeriod = 0.0;
+                candidateTimeout = 0;
+                confirmationCount = 0;
+            } else {
+                --candidateTimeout;
+            }
+        }
+        if (acceptedPeriod != 0.0) {
+            if (acceptedTimeout <= 1) {
+                acceptedTimeout = 0;
+                acceptedPeriod = 0.0;
+            } else {
+                --acceptedTimeout;
+            }
+        }
+    }
+
+    // A finite, non-zero estimate.
+    void update(double d);
+
+    int32_t requiredConfirmations = kRequiredConfirmations;
+    double timeoutFactor = kTimeoutFactor;
+    int32_t confirmationCount = 0;
+    double candidatePeriod = 0.0;
+    int32_t candidateTimeout = 0;
+    double acceptedPeriod = 0.0;
+    int32_t acceptedTimeout = 0;
+};

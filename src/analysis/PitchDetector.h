@@ -1,0 +1,54 @@
+#pragma once
+// The per-sample pitch detector: pre-filter, a tracker for each polarity, the
+// larger-of-two combination and the stabiliser. Its output is the accepted period in
+// samples (0 when none).
+//
+// configure allocates and runs only while audio is stopped; reset and step run on the
+// audio thread (or wherever the owner has made sure no step runs at the same time) and
+// never allocate or lock.
+#include <cmath>
+#include <cstdint>
+
+#include "analysis/PeriodStabiliser.h"
+#include "analysis/PolarityTracker.h"
+#include "analysis/PreFilter.h"
+
+class PitchDetector {
+public:
+    static constexpr double kThreshold = 1e-4;
+    // Rates above this are not sample rates; the detector then stays inactive.
+    static constexpr double kMaxSampleRate = 1.0e7;  // 10 MHz
+
+    // Configures every stage for the rate. Returns false (and leaves an inactive
+    // detector whose step finds nothing) when the rate is not finite, not positive,
+    // too large, or the rings cannot be allocated.
+    bool configure(double rate);
+    // Filter state and stabiliser cleared; the trackers keep rings and crossing lists.
+    void reset();
+    bool active() const { return active_; }
+
+    // One sample s = left + right; returns the accepted period.
+    double step(double s) {
+        if (!active_) return 0.0;
+        double y = filter.step(s);
+        stabiliser.tickTimeouts();
+        const double p = positive.step(y);
+        const double n = negative.step(-y);
+        const double d = !(n < p) ? n : p;
+        // An infinite sample gives a NaN refinement and a revived stale entry can divide
+        // by zero; such an estimate carries no period and would reach an undefined
+        // float-to-integer conversion in the stabiliser, so it goes no further.
+        if (d != 0.0 && std::isfinite(d)) stabiliser.update(d);
+        return stabiliser.acceptedPeriod;
+    }
+
+    double acceptedPeriod() const { return stabiliser.acceptedPeriod; }
+
+    PreFilter filter;
+    PolarityTracker positive;
+    PolarityTracker negative;
+    PeriodStabiliser stabiliser;
+
+private:
+    bool active_ = false;
+};

@@ -1,0 +1,63 @@
+#pragma once
+// Threshold-crossing tracker: remembers its recent input in a ring and the ring
+// positions of its recent rising crossings; at each new crossing it matches the
+// waveform before it against the waveform before each earlier crossing and reports
+// the best distance, refined to a fraction of a sample, as a period estimate.
+//
+// create/release run only while audio is stopped (they allocate); step runs on the
+// audio thread and never allocates or locks.
+#include <cstdint>
+
+class PolarityTracker {
+public:
+    static constexpr int32_t kListSize = 12;
+    static constexpr int32_t kNoPosition = -1;  // compares unequal to every ring position
+    static constexpr int32_t kMatchPairs = 20;
+    static constexpr double kMaxScore = 0.15;
+
+    PolarityTracker() = default;
+    ~PolarityTracker() { release(); }
+    PolarityTracker(const PolarityTracker&) = delete;
+    PolarityTracker& operator=(const PolarityTracker&) = delete;
+
+    // Frees the old ring before allocating the new one, so a failed allocation leaves
+    // an empty tracker (no ring, step finds nothing) and never a dangling one. Returns
+    // false when the ring cannot be allocated or the rate gives no usable ring.
+    bool create(double rate);
+    void release();
+    bool hasRing() const { return ring_ != nullptr; }
+
+    // One sample; returns the period found at this sample (0 when none).
+    double step(double v);
+
+    // Test access to the state the rules are written in.
+    int32_t ringLength() const { return ringLength_; }
+    int32_t writePosition() const { return write_; }
+    int32_t next() const { return next_; }
+    int32_t oldest() const { return oldest_; }
+    int32_t entry(int32_t k) const { return list_[k]; }
+    double sampleAt(int32_t position) const { return ring_[position]; }
+
+    double sampleRate = 0.0;
+    double threshold = 0.0;
+    double previous = 0.0;
+    int32_t shortestPeriod = 0;
+    int32_t longestPeriod = 0;
+    double period = 0.0;
+
+private:
+    int32_t before(int32_t position, int32_t distance) const {
+        int32_t p = position - distance;
+        return p < 0 ? p + ringLength_ : p;
+    }
+    static int32_t wrapList(int32_t k) { return k + 1 == kListSize ? 0 : k + 1; }
+
+    int32_t ringLength_ = 0;
+    double* ring_ = nullptr;
+    int32_t write_ = 0;
+    int32_t list_[kListSize] = {kNoPosition, kNoPosition, kNoPosition, kNoPosition,
+                                kNoPosition, kNoPosition, kNoPosition, kNoPosition,
+                                kNoPosition, kNoPosition, kNoPosition, kNoPosition};
+    int32_t next_ = 0;
+    int32_t oldest_ = 0;
+};

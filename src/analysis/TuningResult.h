@@ -1,0 +1,85 @@
+#pragma once
+// Turns the detector's accepted period into what the tuner shows: a smoothed
+// frequency, the nearest equal-tempered note relative to the reference pitch and the
+// deviation in cents, published once per update interval and cleared at once when the
+// pitch is lost.
+//
+// Threads: configure runs while audio is stopped; step and clear run on the audio
+// thread (or wherever the owner has made sure no step runs at the same time); they
+// never allocate or lock. The published values (note index, cents and the three
+// texts) may be read from any thread at any time: the integers and the note-name
+// pointer are atomics, the two number texts are PublishedTexts. referencePitch may be
+// set from any thread.
+#include <atomic>
+#include <cstdint>
+
+#include "analysis/PublishedText.h"
+
+class TuningResult {
+public:
+    static constexpr double kSemitonesPerLog = 17.31234049066756;  // 12 / ln 2
+    static const char* const kNoteNames[12];
+    static const char kEmptyText[1];
+
+    TuningResult();
+
+    // Smoothing coefficient and update interval from the rate, everything else empty,
+    // reference pitch 440. A rate that is not finite and positive gives an update
+    // interval no step reaches.
+    void configure(double rate);
+    // Empty: smoothed period and frequency 0, note -1, cents 0, counter 0, texts empty.
+    void clear();
+
+    void step(double acceptedPeriod) {
+        if (acceptedPeriod > 0.0) {
+            smoothedPeriod = smoothedPeriod == 0.0
+                                 ? acceptedPeriod
+                                 : smoothedPeriod + (acceptedPeriod - smoothedPeriod) * smoothingCoefficient;
+            if (++updateCounter >= updateInterval) {
+                publish();
+                updateCounter = 0;
+            }
+        } else if (smoothedPeriod != 0.0) {
+            lose();
+        }
+    }
+
+    void setReferencePitch(double hz) { referencePitch_.store(hz, std::memory_order_relaxed); }
+    double referencePitch() const { return referencePitch_.load(std::memory_order_relaxed); }
+
+    // Published values, any thread.
+    int32_t noteIndex() const { return noteIndex_.load(std::memory_order_acquire); }
+    int32_t cents() const { return cents_.load(std::memory_order_acquire); }
+    const char* noteName() const { return noteName_.load(std::memory_order_acquire); }
+    void readFrequencyText(char* dst, size_t size) const { frequencyText_.read(dst, size); }
+    void readCentText(char* dst, size_t size) const { centText_.read(dst, size); }
+    const PublishedText& frequencyText() const { return frequencyText_; }
+    const PublishedText& centText() const { return centText_; }
+
+    // Feature locations: the "long" features point at 32-bit integers and the "char*"
+    // features at text pointers.
+    const void* noteIndexLocation() const { return &noteIndex_; }
+    const void* centsLocation() const { return &cents_; }
+    const void* noteNameLocation() const { return &noteName_; }
+    const void* frequencyTextLocation() const { return frequencyText_.location(); }
+    const void* centTextLocation() const { return centText_.location(); }
+
+    // Audio-thread state.
+    double sampleRate = 0.0;
+    double smoothingCoefficient = 0.0;
+    double smoothedPeriod = 0.0;
+    double frequency = 0.0;
+    int32_t updateCounter = 0;
+    int32_t updateInterval = INT32_MAX;
+
+private:
+    void publish();
+    void lose();
+
+    std::atomic<int32_t> noteIndex_{-1};
+    std::atomic<int32_t> cents_{0};
+    std::atomic<double> referencePitch_{440.0};
+    PublishedText frequencyText_;
+    std::atomic<const char*> noteName_{kEmptyText};
+    PublishedText centText_;
+};

@@ -1,0 +1,186 @@
+#include "shell/TunerPlugin.h"
+
+#include <cstring>
+#include <new>
+#include <thread>
+
+#include "editor/JtEditor.h"
+#include "params/JtFeature.h"
+#include "params/JtLinearParameter.h"
+
+namespace {
+
+struct CanDoAnswer {
+    const char* text;
+    VstInt32 answer;
+};
+
+// Compared exactly (case-sensitive, whole text); anything else is 0.
+const CanDoAnswer kCanDo[] = {
+    {"sendVstEvents", -1},       {"sendVstMidiEvent", -1},   {"sendVstTimeInfo", -1},
+    {"receiveVstEvents", -1},    {"receiveVstMidiEvent", -1}, {"receiveVstTimeInfo", -1},
+    {"offline", -1},             {"plugAsChannelInsert", 1}, {"plugAsSend", -1},
+    {"mixDryWet", -1},           {"noRealTime", 0},          {"multipass", 0},
+    {"metapass", 0},             {"1in1out", 1},             {"1in2out", -1},
+    {"2in1out", -1},             {"2in2out", 1},             {"2in4out", -1},
+    {"4in2out", -1},             {"4in4out", -1},            {"4in8out", -1},
+    {"8in4out", -1},             {"8in8out", -1},            {"midiProgramNames", -1},
+    {"conformsToWindowRules", 0}, {"bypass", 1},
+};
+
+JtLinearParameter* makeTune() {
+    auto* tune = new (std::nothrow) JtLinearParameter;
+    if (!tune) return nullptr;
+    tune->setShortName("Tune");
+    tune->setLongName("Calib");
+    tune->setUnitLabel("Hz");
+    tune->setRange(435.0, 445.0);
+    tune->setSteps(10);
+    tune->setDefaultValue(440.0);
+    tune->setDecimals(0);
+    return tune;
+}
+
+JtFeature* makeFeature(const char* name, const char* type, const void* location) {
+    return new (std::nothrow) JtFeature(name, type, const_cast<void*>(location));
+}
+
+}  // namespace
+
+TunerPlugin::TunerPlugin(audioMasterCallback host) : JtPlugin(host, kProgramCount, kParameterCount) {
+    canProcessReplacing(true);
+    canDoubleReplacing(true);
+    setUniqueID(kUniqueId);
+    setNumInputs(2);
+    setNumOutputs(2);
+
+    // A table entry that cannot be allocated is left out; every lookup is range-checked.
+    addParameter(makeTune());
+    buildBank();
+    addFeature(makeFeature("FreqStr", JtFeature::kTypeText, result_.frequencyTextLocation()));
+    addFeature(makeFeature("NoteName", JtFeature::kTypeText, result_.noteNameLocation()));
+    addFeature(makeFeature("CentStr", JtFeature::kTypeText, result_.centTextLocation()));
+    addFeature(makeFeature("NoteInt", JtFeature::kTypeLong, result_.noteIndexLocation()));
+    addFeature(makeFeature("CentInt", JtFeature::kTypeLong, result_.centsLocation()));
+}
+
+// The trackers free their rings and the result its texts as members; the editor goes
+// with the SDK base.
+TunerPlugin::~TunerPlugin() = default;
+
+void TunerPlugin::attachEditor(JtEditor* jtEditor) {
+    jtEditor_.store(jtEditor, std::memory_order_release);
+    setEditor(jtEditor);
+}
+
+// --- ownership of the analysis state
+
+bool TunerPlugin::own(Owner who) {
+    int expected = kFree;
+    return owner_.compare_exchange_strong(expected, who, std::memory_order_seq_cst);
+}
+
+void TunerPlugin::drainResets() {
+    // Sequentially consistent with the audio thread's letGo and check: either this
+    // thread takes the state, or the owner sees the pending flag after letting go.
+    while (resetPending_.load(std::memory_order_seq_cst)) {
+        if (!own(kControl)) return;
+        if (resetPending_.exchange(false, std::memory_order_seq_cst)) applyReset();
+        letGo();
+    }
+}
+
+void TunerPlugin::applyReset() {
+    detector_.reset();
+    result_.clear();
+}
+
+// --- host settings
+
+void TunerPlugin::setSampleRate(float rate) {
+    JtPlugin::setSampleRate(rate);
+    // Only a misbehaving host gets here while a block runs; wait for it rather than
+    // free a ring under it.
+    while (!own(kControl)) std::this_thread::yield();
+    const double r = static_cast<double>(rate);
+    result_.configure(r);
+    detector_.configure(r);
+    letGo();
+    resetProcessing();
+}
+
+bool TunerPlugin::setBypass(bool on) {
+    bypass_.store(on, std::memory_order_relaxed);
+    if (on) resume();
+    return true;
+}
+
+VstInt32 TunerPlugin::canDo(const char* text) {
+    if (!text) return 0;
+    for (const CanDoAnswer& entry : kCanDo)
+        if (std::strcmp(entry.text, text) == 0) return entry.answer;
+    return 0;
+}
+
+void TunerPlugin::resetProcessing() {
+    resetPending_.store(true, std::memory_order_seq_cst);
+    drainResets();
+    onParametersChanged(true);
+}
+
+void TunerPlugin::onParametersChanged(bool /*initial*/) {
+    result_.setReferencePitch(readValue(kTuneIndex));
+    if (JtEditor* e = jtEditor_.load(std::memory_order_acquire)) e->update();
+}
+
+// --- audio
+
+void TunerPlugin::notifyBlockDone() {
+    if (JtEditor* e = jtEditor_.load(std::memory_order_acquire)) e->requestUpdate();
+}
+
+template <typename Sample, bool Accumulate>
+void TunerPlugin::runBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFrames) {
+    const bool channels = inputs && outputs && inputs[0] && inputs[1] && outputs[0] && outputs[1];
+    if (sampleFrames > 0 && channels) {
+        const Sample* inL = inputs[0];
+        const Sample* inR = inputs[1];
+        Sample* outL = outputs[0];
+        Sample* outR = outputs[1];
+        const bool owned = own(kAudio);
+        if (owned && resetPending_.exchange(false, std::memory_order_seq_cst)) applyReset();
+        // Read once per block: bypass switched on meanwhile also asked for a reset,
+        // which is applied when the block ends.
+        const bool analyse = owned && detector_.active() && !bypass_.load(std::memory_order_relaxed);
+        for (VstInt32 i = 0; i < sampleFrames; ++i) {
+            // Both inputs are read before any output is written: hosts process in place.
+            const Sample left = inL[i];
+            const Sample right = inR[i];
+            if (analyse) result_.step(detector_.step(static_cast<double>(left) + static_cast<double>(right)));
+            if (Accumulate) {
+                outL[i] = outL[i] + left;
+                outR[i] = outR[i] + right;
+            } else {
+                outL[i] = left;
+                outR[i] = right;
+            }
+        }
+        if (owned) {
+            letGo();
+            drainResets();
+        }
+    }
+    notifyBlockDone();
+}
+
+void TunerPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
+    runBlock<float, false>(inputs, outputs, sampleFrames);
+}
+
+void TunerPlugin::processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames) {
+    runBlock<double, false>(inputs, outputs, sampleFrames);
+}
+
+void TunerPlugin::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
+    runBlock<float, true>(inputs, outputs, sampleFrames);
+}
