@@ -81,9 +81,14 @@ public:
         handleAtNcCreate = getHandle();
         return JtWindow::handleNcCreate(createStruct);
     }
+    JtLResult handleCreate(JtLParam createStruct) override {
+        if (refuseCreate) return -1;
+        return JtWindow::handleCreate(createStruct);
+    }
 
     bool interceptMouse = false;
     bool recording = false;
+    bool refuseCreate = false;
     std::vector<Seen> defaults;
     JtWParam mouseFlags = 0;
     int mouseX = 0;
@@ -235,6 +240,32 @@ TEST_F(ChildFixture, CreateAgainAfterTheWindowIsGone) {
     EXPECT_TRUE(IsWindow(second));
 }
 
+// A window refused during creation leaves the object as it was: a later create works.
+TEST(Window, RefusedCreationCanBeRetried) {
+    TestWindow w;
+    w.refuseCreate = true;
+    EXPECT_EQ(w.create(nullptr), nullptr);
+    EXPECT_EQ(w.getHandle(), nullptr);
+    w.refuseCreate = false;
+    HWND made = w.create(nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(w.getHandle(), made);
+    DestroyWindow(made);
+}
+
+// A window whose object is gone first no longer reaches it: the system's defaults.
+TEST(Window, ObjectDestroyedBeforeItsWindowIsUnbound) {
+    auto* object = new TestWindow;
+    HWND w = object->create(nullptr);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(SendMessageA(w, WM_USER + 2, 0, 0), 55);
+    delete object;
+    ASSERT_TRUE(IsWindow(w));
+    EXPECT_EQ(GetWindowLongPtrA(w, GWLP_USERDATA), 0);
+    EXPECT_EQ(SendMessageA(w, WM_USER + 2, 0, 0), 0);
+    DestroyWindow(w);
+}
+
 class TestEdit : public JtSubclassWindow {
 public:
     const char* getClassName() override { return "Edit"; }
@@ -246,6 +277,16 @@ public:
         params->cy = 20;
     }
     void afterCreate() override { afterCreateCalls++; }
+    // Creation messages go to the system class only.
+    JtLResult handleNcCreate(JtLParam createStruct) override {
+        creationMessages++;
+        return JtSubclassWindow::handleNcCreate(createStruct);
+    }
+    JtLResult handleCreate(JtLParam createStruct) override {
+        creationMessages++;
+        return JtSubclassWindow::handleCreate(createStruct);
+    }
+    int creationMessages = 0;
     JtLResult handleKeyDown(JtWParam key, JtLParam lParam) override {
         keys.push_back(key);
         return JtSubclassWindow::handleKeyDown(key, lParam);
@@ -270,6 +311,7 @@ TEST(SubclassWindow, DrivesASystemWindowAndGivesItBack) {
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(edit.create(parent), w);
         EXPECT_EQ(edit.afterCreateCalls, 1);
+        EXPECT_EQ(edit.creationMessages, 0);
         EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(w, GWLP_WNDPROC)), &jt::windowProc);
         // Messages the object does not handle still reach the edit control.
         SendMessageA(w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("abc"));

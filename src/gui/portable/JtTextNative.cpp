@@ -1,9 +1,12 @@
 #ifdef _WIN32
 #error "the built-in bitmap text is for builds without GDI; Windows uses gui/win32"
 #endif
-// A stand-in for GDI text on native builds: a fixed 5 x 7 bitmap font scaled by whole
-// pixels, with the metrics documented in JtTextGdi.h, so skins with GDI fonts load,
-// measure and draw in tests.
+// A stand-in for GDI text on native builds, not a text renderer anyone sees: a fixed
+// 5 x 7 bitmap font scaled by whole pixels, with the metrics documented in
+// JtTextGdi.h, so skins with GDI fonts load, measure and draw in native tests. Its
+// widths and glyphs are deterministic but differ from any Windows font, so text
+// pixels (and layouts that depend on measured widths) never match the Windows build;
+// compare only non-text pixels across the two.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
