@@ -28,6 +28,7 @@ int processCommand(const Args& args);
 int stressCommand(const Args& args);
 int toneCommand(const Args& args);
 int compareCommand(const Args& args);
+int editorCommand(const Args& args);
 
 // Shared by the commands: strict number parsing and one error line on stderr.
 bool parseInteger(const std::string& text, long& out);

@@ -1,0 +1,500 @@
+// orvane-host editor: opens effect editors as real child windows of a host window,
+// plays audio through the effects in real time while idling the editors every 20 ms
+// and pumping messages as a DAW's user-interface thread does, and saves the window's
+// pixels as PNG at chosen moments. Clicks and typing can be scripted so that a test
+// drives the editor the way a user would.
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+#include "PluginHost.h"
+#include "Wav.h"
+
+namespace orvane_host {
+namespace {
+
+constexpr DWORD kIdleIntervalMs = 20;
+constexpr long kMaxBlock = 8192;
+constexpr long kMaxInstances = 8;
+constexpr int kFrameGap = 8;        // pixels between editors side by side
+constexpr double kTailSeconds = 0.1;  // run on a little after the last moment
+
+// --- PNG: 8-bit RGB, one IDAT of stored (uncompressed) deflate blocks.
+
+uint32_t crc32(const unsigned char* data, size_t size, uint32_t crc = 0) {
+    static uint32_t table[256];
+    static bool ready = false;
+    if (!ready) {
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[n] = c;
+        }
+        ready = true;
+    }
+    crc = ~crc;
+    for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+void putBig32(std::vector<unsigned char>& out, uint32_t v) {
+    out.push_back(static_cast<unsigned char>(v >> 24));
+    out.push_back(static_cast<unsigned char>(v >> 16));
+    out.push_back(static_cast<unsigned char>(v >> 8));
+    out.push_back(static_cast<unsigned char>(v));
+}
+
+void putChunk(std::vector<unsigned char>& out, const char* type, const std::vector<unsigned char>& body) {
+    putBig32(out, static_cast<uint32_t>(body.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), body.begin(), body.end());
+    putBig32(out, crc32(out.data() + start, out.size() - start));
+}
+
+// pixels: width x height words 0x00RRGGBB, rows from the top.
+std::vector<unsigned char> encodePng(const std::vector<uint32_t>& pixels, int width, int height) {
+    std::vector<unsigned char> raw;
+    raw.reserve(static_cast<size_t>(height) * (static_cast<size_t>(width) * 3 + 1));
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);  // filter: none
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+            raw.push_back(static_cast<unsigned char>(p >> 16));
+            raw.push_back(static_cast<unsigned char>(p >> 8));
+            raw.push_back(static_cast<unsigned char>(p));
+        }
+    }
+    std::vector<unsigned char> z = {0x78, 0x01};
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    size_t pos = 0;
+    do {
+        const size_t n = std::min<size_t>(65535, raw.size() - pos);
+        const bool last = pos + n == raw.size();
+        z.push_back(last ? 1 : 0);
+        z.push_back(static_cast<unsigned char>(n));
+        z.push_back(static_cast<unsigned char>(n >> 8));
+        z.push_back(static_cast<unsigned char>(~n));
+        z.push_back(static_cast<unsigned char>(~n >> 8));
+        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos), raw.begin() + static_cast<std::ptrdiff_t>(pos + n));
+        pos += n;
+    } while (pos < raw.size());
+    putBig32(z, (b << 16) | a);
+
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<unsigned char> header;
+    putBig32(header, static_cast<uint32_t>(width));
+    putBig32(header, static_cast<uint32_t>(height));
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, deflate, adaptive filters, no interlace
+    putChunk(png, "IHDR", header);
+    putChunk(png, "IDAT", z);
+    putChunk(png, "IEND", {});
+    return png;
+}
+
+// What the screen shows of a window's client area (the editors are its children).
+bool captureWindow(HWND window, std::vector<uint32_t>& pixels, int& width, int& height) {
+    RECT r;
+    if (!GetClientRect(window, &r)) return false;
+    width = r.right - r.left;
+    height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) return false;
+    HDC windowDc = GetDC(window);
+    HDC memory = CreateCompatibleDC(windowDc);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool ok = false;
+    if (dib && bits) {
+        HGDIOBJ old = SelectObject(memory, dib);
+        ok = BitBlt(memory, 0, 0, width, height, windowDc, 0, 0, SRCCOPY) != 0;
+        GdiFlush();
+        const auto* words = static_cast<const uint32_t*>(bits);
+        pixels.assign(words, words + static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (uint32_t& p : pixels) p &= 0x00FFFFFFu;
+        SelectObject(memory, old);
+    }
+    if (dib) DeleteObject(dib);
+    DeleteDC(memory);
+    ReleaseDC(window, windowDc);
+    return ok;
+}
+
+// --- the host's windows
+
+LRESULT CALLBACK frameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_CLOSE) return 0;  // the run decides when the windows go
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+const char* registerClass(const char* name, WNDPROC proc) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH));
+    wc.lpszClassName = name;
+    RegisterClassA(&wc);
+    return name;
+}
+
+// --- the script
+
+struct Click {
+    double at;
+    long instance, x, y;
+};
+struct Typing {
+    double at;
+    std::string keys;
+};
+
+struct EditorOptions {
+    std::string plugin;
+    std::vector<std::string> audio;  // one per instance, in order; the others get silence
+    std::string screenshot;
+    std::vector<double> moments;
+    long block = 256;
+    long instances = 1;
+    std::vector<std::pair<long, double>> params;
+    std::vector<Click> clicks;
+    std::vector<Typing> typing;
+    std::vector<double> reopen;
+    double seconds = -1.0;  // run length; default: the last moment or the longest audio
+};
+
+bool parseAt(const std::string& text, std::string& before, double& at) {
+    const size_t sign = text.rfind('@');
+    if (sign == std::string::npos) return false;
+    before = text.substr(0, sign);
+    return parseNumber(text.substr(sign + 1), at) && at >= 0.0;
+}
+
+bool parseOptions(const Args& args, EditorOptions& o, std::string& error) {
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--audio" && hasValue) {
+            o.audio.push_back(args[++i]);
+        } else if (a == "--screenshot" && hasValue) {
+            o.screenshot = args[++i];
+        } else if (a == "--at" && hasValue) {
+            double t;
+            if (!parseNumber(args[++i], t) || t < 0.0) return error = "--at needs a time in seconds", false;
+            o.moments.push_back(t);
+        } else if (a == "--seconds" && hasValue) {
+            if (!parseNumber(args[++i], o.seconds) || o.seconds < 0.0)
+                return error = "--seconds needs a duration", false;
+        } else if (a == "--block" && hasValue) {
+            if (!parseInteger(args[++i], o.block) || o.block < 1 || o.block > kMaxBlock)
+                return error = "--block needs a size from 1 to " + std::to_string(kMaxBlock), false;
+        } else if (a == "--instances" && hasValue) {
+            if (!parseInteger(args[++i], o.instances) || o.instances < 1 || o.instances > kMaxInstances)
+                return error = "--instances needs a count from 1 to " + std::to_string(kMaxInstances), false;
+        } else if (a == "--param" && hasValue) {
+            const std::string& p = args[++i];
+            const size_t eq = p.find('=');
+            long index;
+            double value;
+            if (eq == std::string::npos || !parseInteger(p.substr(0, eq), index) ||
+                !parseNumber(p.substr(eq + 1), value))
+                return error = "--param needs INDEX=VALUE (value normalised 0..1), not '" + p + "'", false;
+            o.params.emplace_back(index, value);
+        } else if (a == "--click" && hasValue) {
+            std::string where;
+            Click c{0.0, 0, 0, 0};
+            std::string text = args[++i];
+            if (!parseAt(text, where, c.at)) return error = "--click needs [I:]X,Y@SECONDS", false;
+            const size_t colon = where.find(':');
+            if (colon != std::string::npos) {
+                if (!parseInteger(where.substr(0, colon), c.instance)) return error = "--click: bad instance", false;
+                where = where.substr(colon + 1);
+            }
+            const size_t comma = where.find(',');
+            if (comma == std::string::npos || !parseInteger(where.substr(0, comma), c.x) ||
+                !parseInteger(where.substr(comma + 1), c.y))
+                return error = "--click needs [I:]X,Y@SECONDS", false;
+            o.clicks.push_back(c);
+        } else if (a == "--type" && hasValue) {
+            Typing t;
+            if (!parseAt(args[++i], t.keys, t.at)) return error = "--type needs KEYS@SECONDS", false;
+            o.typing.push_back(t);
+        } else if (a == "--reopen" && hasValue) {
+            double t;
+            if (!parseNumber(args[++i], t) || t < 0.0) return error = "--reopen needs a time in seconds", false;
+            o.reopen.push_back(t);
+        } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
+            return error = "unknown or incomplete option " + a, false;
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 1) return error = "editor needs PLUGIN.dll", false;
+    if (o.screenshot.empty()) return error = "editor needs --screenshot OUT.png", false;
+    if (static_cast<long>(o.audio.size()) > o.instances) return error = "more --audio files than instances", false;
+    for (const Click& c : o.clicks)
+        if (c.instance < 0 || c.instance >= o.instances) return error = "--click names an instance that is not there", false;
+    o.plugin = positional[0];
+    std::sort(o.moments.begin(), o.moments.end());
+    return true;
+}
+
+// OUT.png for one moment; OUT-<seconds>s.png for each of several.
+std::string shotPath(const EditorOptions& o, double at) {
+    if (o.moments.size() <= 1) return o.screenshot;
+    std::string stem = o.screenshot;
+    std::string ext;
+    const size_t dot = stem.rfind('.');
+    if (dot != std::string::npos && stem.find_first_of("/\\", dot) == std::string::npos) {
+        ext = stem.substr(dot);
+        stem = stem.substr(0, dot);
+    }
+    char moment[32];
+    std::snprintf(moment, sizeof moment, "-%.2fs", at);
+    return stem + moment + ext;
+}
+
+// Key presses through the system's input queue; {enter}, {esc}, {tab} and {bs} name
+// those keys, other characters are digits, letters, '.' or '-'.
+bool typeKeys(const std::string& keys) {
+    std::vector<WORD> codes;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] == '{') {
+            const size_t end = keys.find('}', i);
+            if (end == std::string::npos) return false;
+            const std::string name = keys.substr(i + 1, end - i - 1);
+            if (name == "enter") codes.push_back(VK_RETURN);
+            else if (name == "esc") codes.push_back(VK_ESCAPE);
+            else if (name == "tab") codes.push_back(VK_TAB);
+            else if (name == "bs") codes.push_back(VK_BACK);
+            else return false;
+            i = end;
+            continue;
+        }
+        const char c = keys[i];
+        if (c >= '0' && c <= '9') codes.push_back(static_cast<WORD>(c));
+        else if (c >= 'a' && c <= 'z') codes.push_back(static_cast<WORD>(c - 'a' + 'A'));
+        else if (c >= 'A' && c <= 'Z') codes.push_back(static_cast<WORD>(c));
+        else if (c == '.') codes.push_back(VK_DECIMAL);
+        else if (c == '-') codes.push_back(VK_SUBTRACT);
+        else return false;
+    }
+    for (WORD code : codes) {
+        INPUT in[2] = {};
+        in[0].type = in[1].type = INPUT_KEYBOARD;
+        in[0].ki.wVk = in[1].ki.wVk = code;
+        in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, in, sizeof(INPUT));
+    }
+    return true;
+}
+
+struct Editor {
+    std::unique_ptr<PluginInstance> plugin;
+    WavFile audio;  // stereo, resampled never: the host runs at the first file's rate
+    size_t position = 0;
+    HWND frame = nullptr;  // the host's frame the editor is a child of
+    bool open = false;
+};
+
+HWND editorWindow(const Editor& e) { return e.frame ? GetWindow(e.frame, GW_CHILD) : nullptr; }
+
+}  // namespace
+
+int editorCommand(const Args& args) {
+    EditorOptions o;
+    std::string error;
+    if (!parseOptions(args, o, error)) return failUsage(error);
+
+    PluginLibrary library;
+    if (!library.load(o.plugin.c_str(), error)) return failUsage(error);
+
+    std::vector<Editor> editors(static_cast<size_t>(o.instances));
+    double rate = 44100.0;
+    double longestAudio = 0.0;
+    for (size_t i = 0; i < o.audio.size(); ++i) {
+        WavFile& w = editors[i].audio;
+        if (!readWav(o.audio[i].c_str(), w, error)) return failUsage(o.audio[i] + ": " + error);
+        if (w.channels.empty() || w.channels.size() > 2) return failUsage(o.audio[i] + ": needs one or two channels");
+        if (w.channels.size() == 1) w.channels.push_back(w.channels[0]);
+        if (i == 0) rate = w.rate;
+        else if (w.rate != rate) return failUsage("every --audio file needs the same sample rate");
+        longestAudio = std::max(longestAudio, static_cast<double>(w.frames()) / rate);
+    }
+    double runSeconds = o.seconds;
+    if (runSeconds < 0.0) runSeconds = o.moments.empty() ? longestAudio : o.moments.back() + kTailSeconds;
+    if (o.moments.empty()) o.moments.push_back(runSeconds);
+
+    // Instances, configured as a DAW does before it shows them.
+    int editorWidth = 0, editorHeight = 0;
+    for (Editor& e : editors) {
+        e.plugin.reset(new PluginInstance(library));
+        if (!e.plugin->create(error)) return failUsage(error);
+        e.plugin->open(rate, static_cast<int32_t>(o.block));
+        for (const auto& p : o.params) {
+            if (p.first < 0 || p.first >= e.plugin->effect()->numParams) return failUsage("--param index out of range");
+            e.plugin->setParameter(static_cast<int32_t>(p.first), static_cast<float>(p.second));
+        }
+        e.plugin->resume();
+        if (!e.plugin->hasFlag(effFlagsHasEditor)) {
+            std::fprintf(stderr, "orvane-host: the effect announces no editor\n");
+            return kExitFailed;
+        }
+        ERect* rect = nullptr;
+        e.plugin->dispatch(effEditGetRect, 0, 0, &rect);
+        if (!rect) {
+            std::fprintf(stderr, "orvane-host: effEditGetRect gave no rectangle\n");
+            return kExitFailed;
+        }
+        editorWidth = rect->right - rect->left;
+        editorHeight = rect->bottom - rect->top;
+        std::printf("editor rect: %d x %d\n", editorWidth, editorHeight);
+    }
+
+    // One host window holding a frame per editor, side by side.
+    const char* hostClass = registerClass("OrvaneHostWindow", frameProc);
+    const char* frameClass = registerClass("OrvaneHostFrame", frameProc);
+    const int clientWidth = static_cast<int>(o.instances) * editorWidth + (static_cast<int>(o.instances) - 1) * kFrameGap;
+    RECT outer{0, 0, clientWidth, editorHeight};
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+    AdjustWindowRect(&outer, style, FALSE);
+    HWND host = CreateWindowExA(0, hostClass, "orvane-host", style, 0, 0, outer.right - outer.left,
+                                outer.bottom - outer.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!host) return failUsage("cannot create the host window (is there a display?)");
+    SetForegroundWindow(host);
+    HWND captureTarget = host;
+    for (size_t i = 0; i < editors.size(); ++i) {
+        Editor& e = editors[i];
+        e.frame = CreateWindowExA(0, frameClass, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                                  static_cast<int>(i) * (editorWidth + kFrameGap), 0, editorWidth, editorHeight, host,
+                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+        e.plugin->dispatch(effEditOpen, 0, 0, e.frame);
+        e.open = true;
+        HWND view = editorWindow(e);
+        std::printf("instance %zu: editor window %s child of the host's frame\n", i,
+                    view && GetParent(view) == e.frame ? "is a" : "is NOT a");
+    }
+    if (editors.size() == 1) captureTarget = editors[0].frame;
+
+    // Real time: audio blocks when their time has come, idle every 20 ms, messages
+    // always; screenshots, clicks and typing at their moments.
+    std::vector<float> inL(static_cast<size_t>(o.block)), inR(inL.size()), outL(inL.size()), outR(inL.size());
+    float* ins[2] = {inL.data(), inR.data()};
+    float* outs[2] = {outL.data(), outR.data()};
+    const LONGLONG framesPerRun = static_cast<LONGLONG>(std::ceil(runSeconds * rate));
+    LONGLONG fed = 0;
+    size_t nextShot = 0, nextClick = 0, nextTyping = 0, nextReopen = 0;
+    std::sort(o.clicks.begin(), o.clicks.end(), [](const Click& a, const Click& b) { return a.at < b.at; });
+    std::sort(o.typing.begin(), o.typing.end(), [](const Typing& a, const Typing& b) { return a.at < b.at; });
+    std::sort(o.reopen.begin(), o.reopen.end());
+    long paints = 0, hostKeyDowns = 0;
+    const DWORD start = GetTickCount();
+    DWORD nextIdle = start;
+    bool failedShot = false;
+    setPhase("editor: running");
+    for (;;) {
+        const double elapsed = (GetTickCount() - start) / 1000.0;
+        while (fed < framesPerRun && static_cast<double>(fed) / rate <= elapsed) {
+            for (Editor& e : editors) {
+                for (long f = 0; f < o.block; ++f) {
+                    const size_t at = e.position + static_cast<size_t>(f);
+                    const bool have = at < e.audio.frames();
+                    inL[static_cast<size_t>(f)] = have ? static_cast<float>(e.audio.channels[0][at]) : 0.0f;
+                    inR[static_cast<size_t>(f)] = have ? static_cast<float>(e.audio.channels[1][at]) : 0.0f;
+                }
+                e.position += static_cast<size_t>(o.block);
+                e.plugin->effect()->processReplacing(e.plugin->effect(), ins, outs, static_cast<int32_t>(o.block));
+            }
+            fed += o.block;
+        }
+        const DWORD now = GetTickCount();
+        if (static_cast<LONG>(now - nextIdle) >= 0) {
+            for (Editor& e : editors)
+                if (e.open) e.plugin->dispatch(effEditIdle);
+            nextIdle += kIdleIntervalMs;
+        }
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_PAINT) ++paints;
+            if (msg.message == WM_KEYDOWN) ++hostKeyDowns;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (nextReopen < o.reopen.size() && elapsed >= o.reopen[nextReopen]) {
+            for (Editor& e : editors) {
+                e.plugin->dispatch(effEditClose);
+                e.plugin->dispatch(effEditOpen, 0, 0, e.frame);
+            }
+            std::printf("reopened at %.2f s\n", elapsed);
+            ++nextReopen;
+        }
+        if (nextClick < o.clicks.size() && elapsed >= o.clicks[nextClick].at) {
+            const Click& c = o.clicks[nextClick++];
+            HWND view = editorWindow(editors[static_cast<size_t>(c.instance)]);
+            const LPARAM where = MAKELPARAM(static_cast<WORD>(c.x), static_cast<WORD>(c.y));
+            PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, where);
+            PostMessageA(view, WM_LBUTTONUP, 0, where);
+        }
+        if (nextTyping < o.typing.size() && elapsed >= o.typing[nextTyping].at) {
+            if (!typeKeys(o.typing[nextTyping].keys)) return failUsage("--type: unknown key in " + o.typing[nextTyping].keys);
+            ++nextTyping;
+        }
+        if (nextShot < o.moments.size() && elapsed >= o.moments[nextShot]) {
+            UpdateWindow(host);
+            std::vector<uint32_t> pixels;
+            int w = 0, h = 0;
+            const std::string path = shotPath(o, o.moments[nextShot]);
+            std::vector<unsigned char> png;
+            if (captureWindow(captureTarget, pixels, w, h)) png = encodePng(pixels, w, h);
+            if (!png.empty() && writeBinaryFile(path.c_str(), png.data(), png.size(), error)) {
+                std::printf("screenshot %.2f s (%d x %d): %s\n", o.moments[nextShot], w, h, path.c_str());
+            } else {
+                std::fprintf(stderr, "orvane-host: screenshot %s failed %s\n", path.c_str(), error.c_str());
+                failedShot = true;
+            }
+            ++nextShot;
+        }
+        if (fed >= framesPerRun && nextShot >= o.moments.size() && elapsed >= runSeconds) break;
+        Sleep(1);
+    }
+
+    std::printf("audio: %.3f s in blocks of %ld frames at %.0f Hz\n", static_cast<double>(fed) / rate, o.block, rate);
+    std::printf("paints: %ld\n", paints);
+    std::printf("host key-downs: %ld\n", hostKeyDowns);
+    std::printf("automation: %ld\n", callbackCounts().automate.load());
+    for (size_t i = 0; i < editors.size(); ++i) {
+        Editor& e = editors[i];
+        for (int32_t p = 0; p < e.plugin->effect()->numParams; ++p) {
+            const std::string display = e.plugin->text(effGetParamDisplay, p, 8);
+            std::printf("instance %zu param %d: %.6f \"%s\"\n", i, p, e.plugin->getParameter(p), display.c_str());
+        }
+    }
+    setPhase("editor: closing");
+    for (Editor& e : editors) {
+        e.plugin->dispatch(effEditClose);
+        e.open = false;
+    }
+    DestroyWindow(host);
+    for (Editor& e : editors) e.plugin->close();
+    return failedShot ? kExitFailed : kExitOk;
+}
+
+}  // namespace orvane_host
