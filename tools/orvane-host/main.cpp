@@ -22,6 +22,11 @@ const Command kCommands[] = {
     {"compare", "EXPECTED.wav ACTUAL.wav [--gain G] [--skip N] [--frames N]",
      "compare ACTUAL with EXPECTED x gain sample by sample (after skipping N frames of ACTUAL)",
      compareCommand},
+    {"editor", "PLUGIN.dll [--audio IN.wav]... --screenshot OUT.png [--at SECONDS]... [--block N] [--instances N] "
+               "[--param I=V]... [--click [I:]X,Y@S]... [--type KEYS@S]... [--reopen S]... [--seconds S]",
+     "open the editor in a host window, play the audio in real time, save screenshots (several --at: "
+     "OUT-<seconds>s.png)",
+     editorCommand},
 };
 
 void usage(FILE* out) {
