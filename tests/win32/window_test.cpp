@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/win32/JtSubclassWindow.h"
@@ -65,12 +67,18 @@ public:
         mouseY = y;
         return 0;
     }
+    JtLResult handleAppMessage(JtMessage message, JtWParam wParam, JtLParam lParam) override {
+        route = "app";
+        return JtWindow::handleAppMessage(message, wParam, lParam);
+    }
     JtLResult handleUserMessage(JtMessage message, JtWParam wParam, JtLParam lParam) override {
+        route = "user";
         if (message == WM_USER + 1) throw std::runtime_error("handler failure");
         if (message == WM_USER + 2) return 55;
         return JtWindow::handleUserMessage(message, wParam, lParam);
     }
     JtLResult defaultProc(JtMessage message, JtWParam wParam, JtLParam lParam) override {
+        if (route.empty()) route = "default";
         if (recording) {
             defaults.push_back({message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam)});
             return 77;
@@ -89,6 +97,7 @@ public:
     bool interceptMouse = false;
     bool recording = false;
     bool refuseCreate = false;
+    std::string route;  // the first of user, app or default that saw the last message
     std::vector<Seen> defaults;
     JtWParam mouseFlags = 0;
     int mouseX = 0;
@@ -196,6 +205,14 @@ TEST_F(ChildFixture, DefaultHandlersRepackTheMessage) {
         {WM_USER + 9, 1, 2},
         {0xC123, 3, 4},
         {WM_MOVE, 0, MAKELPARAM(1, 2)},
+        {WM_PAINT, 0, 0},
+        {WM_CTLCOLOREDIT, 0x1234, 0x5678},
+        {WM_CTLCOLORSTATIC, 0x4321, 0x8765},
+        {WM_INITDIALOG, 5, 6},
+        {WM_GETMINMAXINFO, 0, 0x2468},
+        {WM_CREATE, 0, 0x1357},
+        {WM_NCCREATE, 0, 0x1357},
+        {WM_DESTROY, 0, 0},
     };
     for (const Seen& c : cases) {
         child.defaults.clear();
@@ -207,6 +224,23 @@ TEST_F(ChildFixture, DefaultHandlersRepackTheMessage) {
         EXPECT_EQ(child.defaults[0].wParam, c.wParam) << std::hex << c.message;
         EXPECT_EQ(child.defaults[0].lParam, c.lParam) << std::hex << c.message;
     }
+}
+
+// The ranges outside the table: user messages from 0x0400, application messages from
+// 0x8000 (forwarded to the parent), registered and other messages from 0xC000.
+TEST_F(ChildFixture, MessageRangesReachTheirHandlers) {
+    const std::pair<UINT, const char*> cases[] = {
+        {0x03FF, "default"}, {0x0400, "user"}, {0x7FFF, "user"}, {0x8000, "app"},
+        {0xBFFF, "app"},     {0xC000, "default"}, {0xFFFF, "default"},
+    };
+    for (const auto& c : cases) {
+        child.route.clear();
+        child.recording = true;
+        SendMessageA(child.getHandle(), c.first, 0, 0);
+        child.recording = false;
+        EXPECT_EQ(child.route, c.second) << std::hex << c.first;
+    }
+    EXPECT_EQ(SendMessageA(child.getHandle(), 0xBFFF, 1, 2), kParentAnswer);
 }
 
 TEST_F(ChildFixture, AThrowingHandlerAnswersMinusOneAndLaterMessagesWork) {
