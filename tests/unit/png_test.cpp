@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "image/Inflater.h"
 #include "image/PngDecoder.h"
 #include "platform/Platform.h"
 #include "unit/png_builder.h"
+#include "unit/png_reference_inflate.h"
 
 using namespace pngtest;
 
@@ -628,6 +631,78 @@ TEST(PngDecoder, SurvivesFlippedAndTruncatedFiles) {
             const Decoded d = decode(Bytes(original.begin(), original.begin() + n));
             EXPECT_NE(d.code, kPngOk) << "cut at " << n;
         }
+    }
+}
+
+// The table-driven inflater against the bit-at-a-time one on streams of every block
+// kind, damaged byte by byte, cut short and given tight output limits: the same code
+// every time, and the same bytes when it succeeds.
+TEST(PngInflate, AgreesWithABitAtATimeDecoder) {
+    std::vector<Bytes> streams;
+    const std::vector<std::vector<Block>> kinds = {{Block::Stored}, {Block::Fixed}, {Block::Dynamic},
+                                                   {Block::Fixed, Block::Stored, Block::Dynamic}};
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        Bytes data = noise(300, static_cast<uint32_t>(k + 20));
+        for (size_t i = 40; i < 140; ++i) data[i] = static_cast<unsigned char>(i / 9);
+        streams.push_back(zlib(data, kinds[k]));
+    }
+    // Longer codes than the first table level holds, from a real encoder.
+    std::vector<unsigned char> suiteFile;
+    const std::string path = std::string(ORVANE_SHARED_DIR) + "/pngsuite/basn2c16.png";
+    if (jt::platform::readFile(path.c_str(), 1 << 20, suiteFile)) {
+        Bytes stream;
+        for (size_t p = 8; p + 8 <= suiteFile.size();) {
+            const uint32_t n = (uint32_t{suiteFile[p]} << 24) | (uint32_t{suiteFile[p + 1]} << 16) |
+                               (uint32_t{suiteFile[p + 2]} << 8) | suiteFile[p + 3];
+            if (std::memcmp(&suiteFile[p + 4], "IDAT", 4) == 0)
+                stream.insert(stream.end(), suiteFile.begin() + p + 8, suiteFile.begin() + p + 8 + n);
+            p += 12 + n;
+        }
+        streams.push_back(stream);
+    }
+    uint32_t rng = 12345;
+    auto next = [&] {
+        rng ^= rng << 13;
+        rng ^= rng >> 17;
+        rng ^= rng << 5;
+        return rng;
+    };
+    size_t mismatches = 0;
+    auto compare = [&](const Bytes& stream, size_t limit) {
+        ReferenceInflate reference;
+        Bytes expected;
+        const int expectedCode = reference.run(stream.data(), stream.size(), limit, expected);
+        std::vector<unsigned char> out(limit + jt::image::kInflateSlack);
+        size_t produced = 0;
+        const int code = jt::image::inflateZlib(stream.data(), stream.size(), out.data(), limit, produced);
+        const bool same = code == expectedCode &&
+                          (code != kPngOk || Bytes(out.begin(), out.begin() + produced) == expected);
+        if (!same && ++mismatches <= 5)
+            ADD_FAILURE() << "code " << code << " where the reference gives " << expectedCode << " (stream of "
+                          << stream.size() << " bytes, limit " << limit << ")";
+    };
+    for (const Bytes& original : streams) {
+        ReferenceInflate reference;
+        Bytes full;
+        ASSERT_EQ(reference.run(original.data(), original.size(), 1 << 20, full), kPngOk);
+        const size_t limits[] = {full.size(), full.size() - 1, full.size() / 2, 1 << 20};
+        for (size_t limit : limits) compare(original, limit);
+        for (size_t n = 0; n < original.size(); ++n) compare(Bytes(original.begin(), original.begin() + n), full.size());
+        for (size_t i = 0; i < original.size(); ++i) {
+            for (int round = 0; round < 3; ++round) {
+                Bytes damaged = original;
+                damaged[i] = static_cast<unsigned char>(damaged[i] ^ (1u << (next() % 8)));
+                if (round == 2) damaged[next() % damaged.size()] = static_cast<unsigned char>(next());
+                compare(damaged, limits[next() % 4]);
+            }
+        }
+    }
+    // Random bytes behind a valid header reach the rarer errors.
+    for (int i = 0; i < 3000; ++i) {
+        Bytes stream = {0x78, 0x01};
+        const size_t n = 1 + next() % 64;
+        for (size_t k = 0; k < n; ++k) stream.push_back(static_cast<unsigned char>(next()));
+        compare(stream, next() % 600);
     }
 }
 
