@@ -42,9 +42,10 @@ void loadText(char* out, const char* src, size_t size) {
     out[i] = '\0';
 }
 
-// A reader that keeps losing the race against writers takes what it copied last:
-// still a bounded, terminated text, at worst one being replaced.
-constexpr int kReadAttempts = 8;
+// A copy takes far less time than formatting a new text, so a reader wins within a
+// few attempts even against a writer that never pauses. One that still loses this
+// often takes what it copied last: bounded and terminated, at worst being replaced.
+constexpr int kReadAttempts = 1024;
 
 double loadDouble(const unsigned char* p) {
     double v;
