@@ -578,6 +578,16 @@ TEST(PngLoaders, GiveBitmapWordsOrNothing) {
     EXPECT_EQ(loadImageFile(brokenPath.c_str()), nullptr);
     EXPECT_EQ(loadImageFile(tempPath("orvane-png-missing/none.png").c_str()), nullptr);
     EXPECT_EQ(loadImageFile(nullptr), nullptr);
+    // The same good image, padded past the largest file the loader reads.
+    const std::string hugePath = tempPath("orvane-png-huge.png");
+    std::FILE* f = std::fopen(hugePath.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(good.data(), 1, good.size(), f);
+    std::fseek(f, static_cast<long>(kMaxImageFileSize), SEEK_SET);
+    std::fputc(0, f);
+    std::fclose(f);
+    EXPECT_EQ(loadImageFile(hugePath.c_str()), nullptr);
+    std::remove(hugePath.c_str());
     std::remove(goodPath.c_str());
     std::remove(emptyPath.c_str());
     std::remove(brokenPath.c_str());
@@ -612,7 +622,8 @@ TEST(PngDecoder, SurvivesFlippedAndTruncatedFiles) {
     for (const char* name : {"basi0g01.png", "basn3p02.png", "tbrn2c08.png", "s01i3p01.png"}) {
         std::vector<unsigned char> bytes;
         const std::string path = std::string(ORVANE_SHARED_DIR) + "/pngsuite/" + name;
-        if (jt::platform::readFile(path.c_str(), 1 << 20, bytes)) files.push_back(bytes);
+        ASSERT_TRUE(jt::platform::readFile(path.c_str(), 1 << 20, bytes)) << path;
+        files.push_back(bytes);
     }
     for (const Bytes& original : files) {
         ASSERT_EQ(decode(original).code, kPngOk);
@@ -649,7 +660,8 @@ TEST(PngInflate, AgreesWithABitAtATimeDecoder) {
     // Longer codes than the first table level holds, from a real encoder.
     std::vector<unsigned char> suiteFile;
     const std::string path = std::string(ORVANE_SHARED_DIR) + "/pngsuite/basn2c16.png";
-    if (jt::platform::readFile(path.c_str(), 1 << 20, suiteFile)) {
+    ASSERT_TRUE(jt::platform::readFile(path.c_str(), 1 << 20, suiteFile)) << path;
+    {
         Bytes stream;
         for (size_t p = 8; p + 8 <= suiteFile.size();) {
             const uint32_t n = (uint32_t{suiteFile[p]} << 24) | (uint32_t{suiteFile[p + 1]} << 16) |
