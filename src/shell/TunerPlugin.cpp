@@ -4,7 +4,6 @@
 #include <new>
 #include <thread>
 
-#include "editor/JtEditor.h"
 #include "params/JtFeature.h"
 #include "params/JtLinearParameter.h"
 
@@ -68,9 +67,11 @@ TunerPlugin::TunerPlugin(audioMasterCallback host) : JtPlugin(host, kProgramCoun
 // with the SDK base.
 TunerPlugin::~TunerPlugin() = default;
 
-void TunerPlugin::attachEditor(JtEditor* jtEditor) {
-    jtEditor_.store(jtEditor, std::memory_order_release);
-    setEditor(jtEditor);
+void TunerPlugin::attachEditor(AEffEditor* newEditor, const EditorHooks* hooks) {
+    hooks_.store(nullptr, std::memory_order_release);
+    setEditor(newEditor);
+    hookedEditor_.store(newEditor, std::memory_order_release);
+    hooks_.store(hooks, std::memory_order_release);
 }
 
 // --- ownership of the analysis state
@@ -130,13 +131,15 @@ void TunerPlugin::resetProcessing() {
 
 void TunerPlugin::onParametersChanged(bool /*initial*/) {
     result_.setReferencePitch(readValue(kTuneIndex));
-    if (JtEditor* e = jtEditor_.load(std::memory_order_acquire)) e->update();
+    const EditorHooks* hooks = hooks_.load(std::memory_order_acquire);
+    if (hooks && hooks->update) hooks->update(hookedEditor_.load(std::memory_order_acquire));
 }
 
 // --- audio
 
 void TunerPlugin::notifyBlockDone() {
-    if (JtEditor* e = jtEditor_.load(std::memory_order_acquire)) e->requestUpdate();
+    const EditorHooks* hooks = hooks_.load(std::memory_order_acquire);
+    if (hooks && hooks->requestUpdate) hooks->requestUpdate(hookedEditor_.load(std::memory_order_acquire));
 }
 
 template <typename Sample, bool Accumulate>

@@ -30,8 +30,6 @@
 #include "analysis/TuningResult.h"
 #include "shell/JtPlugin.h"
 
-class JtEditor;
-
 class TunerPlugin : public JtPlugin {
 public:
     static constexpr VstInt32 kProgramCount = 10;
@@ -69,9 +67,17 @@ public:
     // Any thread: the reference pitch from Tune, then the editor's repaint.
     void onParametersChanged(bool initial) override;
 
-    // The editor that hears of blocks (requestUpdate) and parameter changes (update);
-    // takes ownership like setEditor. User-interface thread; null detaches.
-    void attachEditor(JtEditor* jtEditor);
+    // How the effect reaches its editor: after every block (requestUpdate, from the
+    // audio thread: must only record the request) and after every parameter change
+    // (update, from whichever thread made it). Plain functions, so the effect needs
+    // nothing of the editor's class; the hooks object must outlive the effect.
+    struct EditorHooks {
+        void (*requestUpdate)(AEffEditor* editor);
+        void (*update)(AEffEditor* editor);
+    };
+    // Takes ownership of the editor like setEditor. Constructor time (the creator);
+    // null hooks detach the calls.
+    void attachEditor(AEffEditor* newEditor, const EditorHooks* hooks);
 
     // --- reading the state (tests and tools); any thread for the published values
     bool isBypassed() const { return bypass_.load(std::memory_order_relaxed); }
@@ -103,5 +109,6 @@ private:
     std::atomic<bool> bypass_{false};
     std::atomic<int> owner_{kFree};
     std::atomic<bool> resetPending_{false};
-    std::atomic<JtEditor*> jtEditor_{nullptr};
+    std::atomic<AEffEditor*> hookedEditor_{nullptr};
+    std::atomic<const EditorHooks*> hooks_{nullptr};
 };

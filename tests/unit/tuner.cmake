@@ -1,0 +1,3 @@
+orvane_test(tuner_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tuner_test.cpp DEPS orvane_shell orvane_analysis orvane_params orvane_vst orvane_base)
+# Replaces the global operator new to count and refuse allocations.
+orvane_test(tuner_alloc_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tuner_alloc_test.cpp DEPS orvane_shell orvane_analysis orvane_params orvane_vst orvane_base NATIVE_ONLY)

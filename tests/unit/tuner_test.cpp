@@ -1,0 +1,418 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/TunerPlugin.h"
+#include "unit/analysis_signals.h"
+#include "unit/tuner_test_support.h"
+
+namespace {
+
+using tunertest::reading;
+using tunertest::readings;
+
+std::unique_ptr<TunerPlugin> makeTuner(float rate = 44100.0f) {
+    auto t = std::make_unique<TunerPlugin>(nullptr);
+    t->setSampleRate(rate);
+    return t;
+}
+
+void feed(TunerPlugin& t, const std::vector<float>& mono) { readings(t, mono, 512); }
+
+int32_t longFeature(TunerPlugin& t, const char* name) {
+    JtFeature* f = t.findFeature(name);
+    return f ? static_cast<const std::atomic<int32_t>*>(f->value())->load() : -999;
+}
+
+std::string textFeature(TunerPlugin& t, const char* name) {
+    JtFeature* f = t.findFeature(name);
+    return f ? static_cast<const std::atomic<const char*>*>(f->value())->load() : "<none>";
+}
+
+// --- tables and host answers
+
+TEST(Tuner, RecordAndTables) {
+    auto t = makeTuner();
+    AEffect* e = t->getAeffect();
+    EXPECT_EQ(e->uniqueID, 0x776b4576);  // 'wkEv'
+    EXPECT_EQ(e->numInputs, 2);
+    EXPECT_EQ(e->numOutputs, 2);
+    EXPECT_EQ(e->numPrograms, 10);
+    EXPECT_EQ(e->numParams, 1);
+    EXPECT_TRUE(e->flags & effFlagsCanReplacing);
+    EXPECT_TRUE(e->flags & effFlagsCanDoubleReplacing);
+    EXPECT_FALSE(e->flags & effFlagsProgramChunks);
+    EXPECT_FALSE(e->flags & effFlagsHasEditor);
+
+    char text[80];
+    t->getParameterName(0, text);
+    EXPECT_STREQ(text, "Tune");
+    t->getParameterLabel(0, text);
+    EXPECT_STREQ(text, "Hz");
+    t->getParameterDisplay(0, text);
+    EXPECT_STREQ(text, "440");
+    EXPECT_EQ(t->findParameterIndex("tune"), 0);
+    EXPECT_EQ(t->referencePitch(), 440.0);
+
+    const char* names[] = {"FreqStr", "NoteName", "CentStr", "NoteInt", "CentInt"};
+    const char* types[] = {"char*", "char*", "char*", "long", "long"};
+    ASSERT_EQ(t->featureCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_STREQ(t->feature(i)->name(), names[i]);
+        EXPECT_STREQ(t->feature(i)->typeName(), types[i]);
+    }
+    EXPECT_EQ(t->findFeature("nOTEiNT"), t->feature(3));
+    EXPECT_EQ(t->findFeature("NoteIntX"), nullptr);
+    EXPECT_EQ(longFeature(*t, "NoteInt"), -1);
+    EXPECT_EQ(longFeature(*t, "CentInt"), 0);
+    for (const char* n : {"FreqStr", "NoteName", "CentStr"}) EXPECT_EQ(textFeature(*t, n), "") << n;
+}
+
+TEST(Tuner, HostAnswers) {
+    auto t = makeTuner();
+    struct Case {
+        const char* text;
+        VstInt32 answer;
+    };
+    const Case cases[] = {
+        {"sendVstEvents", -1},   {"sendVstMidiEvent", -1},   {"sendVstTimeInfo", -1},  {"receiveVstEvents", -1},
+        {"receiveVstMidiEvent", -1}, {"receiveVstTimeInfo", -1}, {"offline", -1},     {"plugAsChannelInsert", 1},
+        {"plugAsSend", -1},      {"mixDryWet", -1},          {"noRealTime", 0},        {"multipass", 0},
+        {"metapass", 0},         {"1in1out", 1},             {"1in2out", -1},          {"2in1out", -1},
+        {"2in2out", 1},          {"2in4out", -1},            {"4in2out", -1},          {"4in4out", -1},
+        {"4in8out", -1},         {"8in4out", -1},            {"8in8out", -1},          {"midiProgramNames", -1},
+        {"conformsToWindowRules", 0}, {"bypass", 1},         {"Bypass", 0},            {"bypass ", 0},
+        {"", 0},                 {"somethingElse", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(t->canDo(c.text), c.answer) << c.text;
+    EXPECT_EQ(t->canDo(nullptr), 0);
+    char text[80];
+    ASSERT_TRUE(t->getEffectName(text));
+    EXPECT_STREQ(text, "Orvane");
+    ASSERT_TRUE(t->getProductString(text));
+    EXPECT_STREQ(text, "Orvane");
+    ASSERT_TRUE(t->getVendorString(text));
+    EXPECT_STREQ(text, "Vorl");
+    EXPECT_EQ(t->getVendorVersion(), 1000);
+    EXPECT_EQ(t->getPlugCategory(), 1);
+    EXPECT_TRUE(t->setBypass(false));
+}
+
+TEST(Tuner, SetUpFollowsTheRate) {
+    struct Case {
+        float rate;
+        int32_t shortest, longest, ring, interval;
+    };
+    auto t = makeTuner();
+    for (const Case& c : {Case{44100.0f, 29, 1470, 5883, 4411}, Case{48000.0f, 32, 1600, 6403, 4801}}) {
+        SCOPED_TRACE(c.rate);
+        t->setSampleRate(c.rate);
+        EXPECT_EQ(t->getSampleRate(), c.rate);
+        EXPECT_TRUE(t->analysisActive());
+        EXPECT_EQ(t->detector().positive.shortestPeriod, c.shortest);
+        EXPECT_EQ(t->detector().negative.longestPeriod, c.longest);
+        EXPECT_EQ(t->detector().negative.ringLength(), c.ring);
+        EXPECT_EQ(t->result().updateInterval, c.interval);
+    }
+}
+
+// --- audio entry points
+
+TEST(Tuner, EntryPointsPassAudio) {
+    auto t = makeTuner();
+    const std::vector<float> tone = signals::tone(440.0, 0.5, 44100.0, 64);
+    std::vector<float> right(tone.rbegin(), tone.rend());
+    std::vector<float> outL(64, 0.25f), outR(64, -0.5f);
+    float* in[2] = {const_cast<float*>(tone.data()), right.data()};
+    float* out[2] = {outL.data(), outR.data()};
+
+    t->process(in, out, 64);
+    for (size_t i = 0; i < 64; ++i) {
+        EXPECT_EQ(outL[i], 0.25f + tone[i]);
+        EXPECT_EQ(outR[i], -0.5f + right[i]);
+    }
+    t->processReplacing(in, out, 64);
+    EXPECT_EQ(outL, tone);
+    EXPECT_EQ(outR, right);
+
+    // In place.
+    std::vector<float> l = tone, r = right;
+    float* io[2] = {l.data(), r.data()};
+    t->processReplacing(io, io, 64);
+    EXPECT_EQ(l, tone);
+
+    // 64-bit samples are copied bit for bit, whatever they hold.
+    const double specials[] = {-0.0, 5e-324, std::numeric_limits<double>::max(), 1.0 / 3.0, -1e-310};
+    std::vector<double> dl(std::begin(specials), std::end(specials)), dr(dl.rbegin(), dl.rend());
+    uint64_t quiet = 0x7ff8000000000123ull;
+    double payload;
+    std::memcpy(&payload, &quiet, 8);
+    dl.push_back(payload);
+    dr.push_back(payload);
+    std::vector<double> ol(dl.size()), orr(dr.size());
+    double* din[2] = {dl.data(), dr.data()};
+    double* dout[2] = {ol.data(), orr.data()};
+    t->processDoubleReplacing(din, dout, static_cast<VstInt32>(dl.size()));
+    EXPECT_EQ(std::memcmp(ol.data(), dl.data(), dl.size() * 8), 0);
+    EXPECT_EQ(std::memcmp(orr.data(), dr.data(), dr.size() * 8), 0);
+
+    // Nothing to do for empty blocks or missing channels.
+    float* none[2] = {nullptr, nullptr};
+    t->processReplacing(in, out, 0);
+    t->processReplacing(in, out, -5);
+    t->processReplacing(none, none, 64);
+    t->processReplacing(nullptr, nullptr, 64);
+}
+
+TEST(Tuner, DetectsThroughEveryEntryPoint) {
+    for (int entry = 0; entry < 3; ++entry) {
+        SCOPED_TRACE(entry);
+        auto t = makeTuner();
+        const std::vector<float> tone = signals::tone(440.0, 0.25, 44100.0, 22050);
+        std::vector<double> toneD(tone.begin(), tone.end());
+        std::vector<float> outL(tone.size()), outR(tone.size());
+        std::vector<double> outLD(tone.size()), outRD(tone.size());
+        float* in[2] = {const_cast<float*>(tone.data()), const_cast<float*>(tone.data())};
+        float* out[2] = {outL.data(), outR.data()};
+        double* inD[2] = {toneD.data(), toneD.data()};
+        double* outD[2] = {outLD.data(), outRD.data()};
+        const VstInt32 n = static_cast<VstInt32>(tone.size());
+        if (entry == 0) t->processReplacing(in, out, n);
+        if (entry == 1) t->processDoubleReplacing(inD, outD, n);
+        if (entry == 2) t->process(in, out, n);
+        EXPECT_EQ(reading(*t).note, "A");
+        EXPECT_EQ(reading(*t).cents, "+0");
+        EXPECT_EQ(reading(*t).frequency, "440.00Hz");
+        EXPECT_EQ(longFeature(*t, "NoteInt"), 0);
+    }
+}
+
+TEST(Tuner, BypassClearsAtOnceAndFreezes) {
+    auto t = makeTuner();
+    feed(*t, signals::tone(440.0, 0.5, 44100.0, 22050));
+    ASSERT_EQ(t->noteIndex(), 0);
+    EXPECT_TRUE(t->setBypass(true));
+    EXPECT_TRUE(t->isBypassed());
+    EXPECT_EQ(t->noteIndex(), -1);
+    EXPECT_TRUE(reading(*t).empty());
+    // While bypassed: audio passes, nothing is detected.
+    const std::vector<float> tone = signals::tone(440.0, 0.5, 44100.0, 22050);
+    std::vector<float> outL(tone.size()), outR(tone.size());
+    float* in[2] = {const_cast<float*>(tone.data()), const_cast<float*>(tone.data())};
+    float* out[2] = {outL.data(), outR.data()};
+    t->processReplacing(in, out, static_cast<VstInt32>(tone.size()));
+    EXPECT_EQ(outL, tone);
+    EXPECT_EQ(t->noteIndex(), -1);
+    EXPECT_EQ(t->result().smoothedPeriod, 0.0);
+    // Switched off: analysis continues from the cleared state.
+    t->setBypass(false);
+    feed(*t, tone);
+    EXPECT_EQ(t->noteIndex(), 0);
+    // Suspend and resume clear too.
+    t->suspend();
+    EXPECT_EQ(t->noteIndex(), -1);
+    feed(*t, tone);
+    t->resume();
+    EXPECT_EQ(t->noteIndex(), -1);
+}
+
+TEST(Tuner, ReferencePitchFollowsTune) {
+    auto t = makeTuner();
+    t->setParameter(0, 1.0f);
+    EXPECT_EQ(t->referencePitch(), 445.0);
+    feed(*t, signals::tone(440.0, 0.5, 44100.0, 22050));
+    EXPECT_EQ(reading(*t).note, "A");
+    EXPECT_EQ(reading(*t).cents, "-20");
+    EXPECT_TRUE(t->string2parameter(0, "437"));
+    EXPECT_EQ(t->referencePitch(), 437.0);
+    t->setProgram(3);
+    EXPECT_EQ(t->referencePitch(), 440.0);
+    // A program chunk whose slot holds 1.0 takes effect at once.
+    void* data = nullptr;
+    const VstInt32 size = t->getChunk(&data, true);
+    ASSERT_EQ(size, 33);
+    std::vector<unsigned char> record(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+    const double one = 1.0;
+    std::memcpy(record.data() + 25, &one, 8);
+    EXPECT_EQ(t->setChunk(record.data(), size, true), 33);
+    EXPECT_EQ(t->referencePitch(), 445.0);
+    // A new sample rate starts at 440 and re-reads Tune.
+    t->setSampleRate(48000.0f);
+    EXPECT_EQ(t->referencePitch(), 445.0);
+}
+
+TEST(Tuner, UnusableTuneValuesPublishNoNote) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float normalised;
+        bool note;
+    };
+    for (const Case& c : {Case{std::nanf(""), false}, Case{inf, false}, Case{-inf, false}, Case{-50.0f, false},
+                          Case{1e30f, true}, Case{FLT_MAX, true}, Case{-43.5f, false}}) {
+        SCOPED_TRACE(c.normalised);
+        auto t = makeTuner();
+        t->setParameter(0, c.normalised);
+        feed(*t, signals::tone(440.0, 0.5, 44100.0, 22050));
+        EXPECT_EQ(reading(*t).frequency, "440.00Hz");
+        EXPECT_EQ(t->noteIndex() >= 0, c.note);
+        if (!c.note) {
+            EXPECT_EQ(reading(*t).note, "");
+            EXPECT_EQ(reading(*t).cents, "");
+            EXPECT_EQ(t->cents(), 0);
+        }
+    }
+}
+
+TEST(Tuner, UnusableRatesPassAudioAndDetectNothing) {
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float rate : {0.0f, -44100.0f, std::nanf(""), inf, -inf, 1e30f, FLT_MAX, 2e7f}) {
+        SCOPED_TRACE(rate);
+        auto t = makeTuner(rate);
+        EXPECT_FALSE(t->analysisActive());
+        if (std::isnan(rate))
+            EXPECT_TRUE(std::isnan(t->getSampleRate()));
+        else
+            EXPECT_EQ(t->getSampleRate(), rate) << "stored as given";
+        const std::vector<float> tone = signals::tone(440.0, 0.5, 44100.0, 22050);
+        std::vector<float> outL(tone.size()), outR(tone.size());
+        float* in[2] = {const_cast<float*>(tone.data()), const_cast<float*>(tone.data())};
+        float* out[2] = {outL.data(), outR.data()};
+        t->processReplacing(in, out, static_cast<VstInt32>(tone.size()));
+        t->process(in, out, static_cast<VstInt32>(tone.size()));
+        EXPECT_EQ(t->noteIndex(), -1);
+        t->setSampleRate(44100.0f);
+        feed(*t, tone);
+        EXPECT_EQ(t->noteIndex(), 0);
+    }
+    // Odd but usable rates configure without trouble.
+    for (float rate : {1e-30f, 1.0f, 100.0f, 5999.0f, 8000.0f, 192000.0f, 1e7f}) {
+        SCOPED_TRACE(rate);
+        auto t = makeTuner(rate);
+        EXPECT_TRUE(t->analysisActive());
+        feed(*t, signals::tone(440.0, 0.5, 44100.0, 4410));
+    }
+}
+
+TEST(Tuner, NonFiniteSamplesSilenceUntilReset) {
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float bad : {inf, -inf, std::nanf("")}) {
+        SCOPED_TRACE(bad);
+        auto t = makeTuner();
+        std::vector<float> s = signals::tone(440.0, 0.5, 44100.0, 22050);
+        feed(*t, s);
+        ASSERT_EQ(t->noteIndex(), 0);
+        s[100] = bad;
+        feed(*t, s);
+        EXPECT_EQ(t->noteIndex(), -1);
+        t->resume();
+        s[100] = 0.0f;
+        feed(*t, s);
+        EXPECT_EQ(t->noteIndex(), 0);
+    }
+}
+
+// --- the editor hooks
+
+struct CountingEditor : AEffEditor {
+    static inline std::atomic<int> requests{0};
+    static inline std::atomic<int> updates{0};
+};
+
+const TunerPlugin::EditorHooks kCountingHooks = {
+    [](AEffEditor* e) {
+        ASSERT_NE(e, nullptr);
+        ++CountingEditor::requests;
+    },
+    [](AEffEditor* e) {
+        ASSERT_NE(e, nullptr);
+        ++CountingEditor::updates;
+    },
+};
+
+TEST(Tuner, EditorHearsOfEveryBlockAndChange) {
+    auto t = makeTuner();
+    auto* editor = new CountingEditor;
+    t->attachEditor(editor, &kCountingHooks);
+    EXPECT_EQ(t->getEditor(), editor);
+    EXPECT_TRUE(t->getAeffect()->flags & effFlagsHasEditor);
+    CountingEditor::requests = 0;
+    CountingEditor::updates = 0;
+    float l[4] = {}, r[4] = {};
+    float* io[2] = {l, r};
+    t->processReplacing(io, io, 4);
+    t->processReplacing(io, io, 0);  // an empty block still asks for an update
+    t->setBypass(true);
+    t->processDoubleReplacing(nullptr, nullptr, 0);
+    t->process(io, io, 4);
+    EXPECT_EQ(CountingEditor::requests, 4);
+    const int afterBypass = CountingEditor::updates;
+    EXPECT_GE(afterBypass, 1);  // the reset re-reads Tune
+    t->setParameter(0, 0.3f);
+    t->setProgram(2);
+    EXPECT_EQ(CountingEditor::updates, afterBypass + 2);
+    t->attachEditor(nullptr, nullptr);
+    t->processReplacing(io, io, 4);
+    EXPECT_EQ(CountingEditor::requests, 4);
+}
+
+// --- golden readings
+
+// Short generated signals; their readings, sample by sample, are stored in
+// tests/fixtures/analysis/<name>.txt. Set ORVANE_WRITE_GOLDEN=1 to rewrite them after
+// a deliberate change of behaviour.
+struct Golden {
+    const char* name;
+    std::vector<float> (*make)();
+};
+
+std::vector<float> sweep() { return signals::glide(110.0, 880.0, 0, 44100, 0.4, 44100.0, 44100); }
+std::vector<float> plucked() { return signals::pluck(100, 0.996, 1234u, 44100); }
+std::vector<float> noise() { return signals::noise(0.3, 99u, 44100); }
+std::vector<float> silence() { return std::vector<float>(44100, 0.0f); }
+
+class TunerGolden : public ::testing::TestWithParam<Golden> {};
+
+TEST_P(TunerGolden, ReadingsSampleBySample) {
+    auto t = makeTuner();
+    const std::vector<std::string> lines = readings(*t, GetParam().make(), 1);
+    const std::string path = std::string(ORVANE_FIXTURES_DIR) + "/analysis/" + GetParam().name + ".txt";
+    if (std::getenv("ORVANE_WRITE_GOLDEN")) {
+        std::ofstream out(path, std::ios::binary);
+        for (const std::string& l : lines) out << l << "\n";
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    std::vector<std::string> expected;
+    for (std::string l; std::getline(in, l);) expected.push_back(l);
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], expected[i]) << "line " << i + 1;
+    // Fed in blocks, the readings are those at the block ends.
+    auto blocks = makeTuner();
+    const std::vector<std::string> coarse = readings(*blocks, GetParam().make(), 441);
+    for (const std::string& l : coarse) {
+        const long sample = std::strtol(l.c_str(), nullptr, 10);
+        std::string atSample = "";
+        for (const std::string& e : expected)
+            if (std::strtol(e.c_str(), nullptr, 10) <= sample) atSample = e.substr(e.find(' '));
+        EXPECT_EQ(l.substr(l.find(' ')), atSample) << l;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, TunerGolden,
+                         ::testing::Values(Golden{"sweep", sweep}, Golden{"plucked", plucked}, Golden{"noise", noise},
+                                           Golden{"silence", silence}),
+                         [](const ::testing::TestParamInfo<Golden>& p) { return std::string(p.param.name); });
+
+}  // namespace
