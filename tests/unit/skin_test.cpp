@@ -16,6 +16,7 @@
 #include "gui/JtTextGdi.h"
 #include "image/PngDecoder.h"
 #include "platform/Platform.h"
+#include "shell/TunerPlugin.h"
 #include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
 #include "skin/JtLineReader.h"
@@ -1228,13 +1229,15 @@ TEST_F(SkinFontFolder, ComposedPathMustFit260Characters) {
 // The embedded skin
 
 TEST_F(SkinTest, EmbeddedSkin) {
-    TunerControlFactory real(&plugin);
+    TunerPlugin tuner(nullptr);
+    tuner.setSampleRate(44100.0f);
+    TunerControlFactory real(&tuner);
 #ifdef SKIN_TEST_HAS_DISPLAY_CONTROLS
     registerDisplayControls(real);
 #endif
     std::unique_ptr<JtSkin> skin(loadEmbeddedSkin(real));
     ASSERT_TRUE(skin);
-    EXPECT_EQ(skin->plugin(), &plugin);
+    EXPECT_EQ(skin->plugin(), &tuner);
     EXPECT_EQ(skin->width(), 267);
     EXPECT_EQ(skin->height(), 206);
     EXPECT_EQ(skin->pageCount(), 1);

@@ -1,5 +1,5 @@
-// Feeds arbitrary text to the skin parser with the factory the plug-in uses: a
-// plug-in with the tuner's names, the real resource kinds (the embedded images, skin
+// Feeds arbitrary text to the skin parser with the factory the plug-in uses: the
+// tuner effect itself, the real resource kinds (the embedded images, skin
 // fonts read from a fixture folder) and whatever controls are registered. Whatever
 // it accepts is then attached and painted once. Nothing may crash, leak, or read or
 // write out of bounds.
@@ -11,13 +11,13 @@
 #include "controls/display/JtControl.h"
 #include "gui/JtSurface.h"
 #include "platform/Platform.h"
+#include "shell/TunerPlugin.h"
 #include "skin/JtFont.h"
 #include "skin/JtResource.h"
 #include "skin/JtSkin.h"
 #include "skin/JtSkinParser.h"
 #include "skin/JtStream.h"
 #include "skin/TunerControlFactory.h"
-#include "unit/skin_test_plugin.h"
 
 #if __has_include("controls/display/JtDisplayControls.h")
 #include "controls/display/JtDisplayControls.h"
@@ -31,7 +31,8 @@ constexpr int32_t kMaxPaintedSize = 1024;
 
 void paint(JtSkin& skin) {
     skin.attachView(nullptr, nullptr);
-    if (skin.width() < 1 || skin.height() < 1 || skin.width() > kMaxPaintedSize || skin.height() > kMaxPaintedSize)
+    if (skin.width() < 1 || skin.height() < 1 || skin.width() > kMaxPaintedSize ||
+        skin.height() > kMaxPaintedSize)
         return;
     JtSurface surface(skin.width(), skin.height());
     if (skin.background()) skin.background()->drawFrame(surface, skin.pageFrame(skin.startPage()));
@@ -59,7 +60,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static SkinTestPlugin* plugin = new SkinTestPlugin;
+    static TunerPlugin* plugin = [] {
+        auto* tuner = new TunerPlugin(nullptr);
+        tuner->setSampleRate(44100.0f);
+        return tuner;
+    }();
     TunerControlFactory factory(plugin);
 #ifdef SKIN_FUZZ_HAS_DISPLAY_CONTROLS
     registerDisplayControls(factory);
