@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -138,7 +139,18 @@ TEST_F(ChildFixture, ASecondObjectUsesTheSameClass) {
     ASSERT_NE(w, nullptr);
     EXPECT_NE(w, child.getHandle());
     EXPECT_STREQ(second.getClassName(), child.getClassName());
-    EXPECT_EQ(std::strncmp(child.getClassName(), "JtWinClass_", 11), 0);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "JtWinClass_%p_%p", static_cast<void*>(GetModuleHandleA(nullptr)),
+                  reinterpret_cast<void*>(&jt::windowProc));
+    EXPECT_STREQ(child.getClassName(), expected);
+    WNDCLASSEXA info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetClassInfoExA(GetModuleHandleA(nullptr), child.getClassName(), &info));
+    EXPECT_EQ(info.lpfnWndProc, &jt::windowProc);
+    EXPECT_EQ(info.style, 0u);
+    EXPECT_EQ(info.cbWndExtra, 0);
+    EXPECT_EQ(info.hbrBackground, nullptr);
+    EXPECT_NE(info.hCursor, nullptr);
     char name[80] = {};
     GetClassNameA(w, name, sizeof name);
     EXPECT_STREQ(name, child.getClassName());
