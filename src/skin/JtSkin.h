@@ -50,7 +50,7 @@ public:
     const JtArray<JtControl*>& controls() const { return controls_; }
     const JtArray<int32_t>& pageFrames() const { return pageFrames_; }
     // 0-based background frame of page (1-based); 0 for a page outside the table.
-    int32_t pageFrame(int32_t page) const { return pageFrames_.at(page - 1); }
+    int32_t pageFrame(int32_t page) const { return page >= 1 ? pageFrames_.at(page - 1) : 0; }
 
     // Used by the parser.
     void setWidth(int32_t w) { width_ = w; }

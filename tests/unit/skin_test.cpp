@@ -485,6 +485,10 @@ TEST_F(SkinTest, DirectivesAndTheirAcceptance) {
         EXPECT_EQ(skin->height() == 9, c.reachesEnd) << c.what;
         EXPECT_EQ(skin->pageCount(), c.pageCount) << c.what;
         EXPECT_EQ(pageFrames(*skin), c.frames) << c.what;
+        for (int32_t page : {INT32_MIN, -1, 0, 1, 2, 3, 4, INT32_MAX}) {
+            const bool inTable = page >= 1 && page <= static_cast<int32_t>(c.frames.size());
+            EXPECT_EQ(skin->pageFrame(page), inTable ? c.frames[static_cast<size_t>(page - 1)] : 0) << c.what;
+        }
         EXPECT_EQ(skin->startPage(), c.startPage) << c.what;
     }
 }
