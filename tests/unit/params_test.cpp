@@ -533,6 +533,13 @@ TEST(JtPlugin, ChunksOfTheRightSizeRestoreValuesTextsAndHooks) {
     char name[25];
     target.getProgramName(name);
     EXPECT_STREQ(name, "Loud");
+
+    // A host may hand back the very bytes getChunk pointed it to.
+    void* own = nullptr;
+    ASSERT_EQ(target.getChunk(&own, false), 330);
+    std::vector<unsigned char> image(static_cast<unsigned char*>(own), static_cast<unsigned char*>(own) + 330);
+    EXPECT_EQ(target.setChunk(own, 330, false), 330);
+    EXPECT_EQ(bankBytes(target), image);
     EXPECT_EQ(bankText(target.bank(), 3, 0), "438");
 }
 
@@ -641,4 +648,48 @@ TEST(JtPlugin, TheEditorIsDestroyedWhileTheTablesStillExist) {
         plugin.setEditor(new ReadingEditor(&plugin, &seen));
     }
     EXPECT_EQ(seen, "Tune/NoteInt");
+}
+
+// Chunks restored on one thread while another automates and a third reads names and
+// texts: every name and text read is one of those the banks hold.
+TEST(JtPlugin, ChunksRestoredWhileOthersReadAndWrite) {
+    TestPlugin a, b;
+    for (VstInt32 p = 0; p < 10; ++p) {
+        a.setProgram(p);
+        a.setProgramName("Alpha");
+        a.setParameter(0, 0.2f);
+        b.setProgram(p);
+        b.setProgramName("Bravo!");
+        b.setParameter(0, 0.9f);
+    }
+    const std::vector<unsigned char> bankA = bankBytes(a), bankB = bankBytes(b);
+    TestPlugin plugin;
+    const std::set<std::string> names = {"Defaults", "Alpha", "Bravo!"};
+    const std::set<std::string> texts = {"435", "437", "440", "444"};
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::thread restorer([&] {
+        for (int i = 0; i < 2000; ++i) {
+            const std::vector<unsigned char>& bank = (i & 1) ? bankA : bankB;
+            if (plugin.setChunk(const_cast<unsigned char*>(bank.data()), 330, false) != 330) ++wrong;
+        }
+    });
+    std::thread automation([&] {
+        for (int i = 0; i < 20000; ++i) plugin.setParameter(0, (i & 1) ? 0.0f : 0.5f);
+    });
+    std::thread reader([&] {
+        char text[33], name[25];
+        while (!stop.load()) {
+            plugin.getProgramName(name);
+            plugin.getParameterDisplay(0, text);
+            if (!names.count(name) || !texts.count(text)) ++wrong;
+            void* data = nullptr;
+            if (plugin.getChunk(&data, true) != 33) ++wrong;
+        }
+    });
+    restorer.join();
+    automation.join();
+    stop = true;
+    reader.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
