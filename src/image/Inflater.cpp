@@ -78,26 +78,40 @@ const SymbolEntries& symbolEntries() {
 }
 
 uint32_t reverseBits(uint32_t code, int bits) {
-    uint32_t r = 0;
-    for (int i = 0; i < bits; ++i) {
-        r = (r << 1) | (code & 1u);
-        code >>= 1;
-    }
-    return r;
+    static const struct Reversed {
+        uint8_t byte[256];
+        Reversed() {
+            for (int i = 0; i < 256; ++i) {
+                int r = 0;
+                for (int k = 0; k < 8; ++k) r |= ((i >> k) & 1) << (7 - k);
+                byte[i] = static_cast<uint8_t>(r);
+            }
+        }
+    } reversed;
+    const uint32_t r16 = (static_cast<uint32_t>(reversed.byte[code & 255]) << 8) | reversed.byte[(code >> 8) & 255];
+    return r16 >> (16 - bits);
 }
 
-// Builds the lookup table of the canonical code given by lengths[0, count).
-// Bit strings that are no code get an invalid entry that records how many of their
-// bits decide that, so running out of input and meeting a non-code are told apart
-// exactly as a bit-at-a-time decoder would.
-int buildTable(const uint8_t* lengths, int count, const uint32_t* symbols, int primaryBits, uint32_t* table,
-               size_t capacity) {
+// Builds the lookup table of the canonical code given by lengths[0, count), with a
+// first level of at most maxPrimaryBits (fewer when no code is that long; the width
+// used goes to primaryBits). Bit strings that are no code get an invalid entry that
+// records how many of their bits decide that, so running out of input and meeting a
+// non-code are told apart exactly as a bit-at-a-time decoder would.
+int buildTable(const uint8_t* lengths, int count, const uint32_t* symbols, int maxPrimaryBits, uint32_t* table,
+               size_t capacity, int& primaryBits) {
     int lengthCount[kMaxCodeBits + 1] = {};
     for (int s = 0; s < count; ++s) ++lengthCount[lengths[s]];
     lengthCount[0] = 0;
     uint32_t used = 0;  // share of the code space, in units of 2^-15
-    for (int l = 1; l <= kMaxCodeBits; ++l) used += static_cast<uint32_t>(lengthCount[l]) << (kMaxCodeBits - l);
+    int maxLength = 0;
+    for (int l = 1; l <= kMaxCodeBits; ++l) {
+        used += static_cast<uint32_t>(lengthCount[l]) << (kMaxCodeBits - l);
+        if (lengthCount[l]) maxLength = l;
+    }
     if (used > (1u << kMaxCodeBits)) return kPngOversubscribedCode;
+    // A complete code leaves no entry unset, so the sentinel passes can be skipped.
+    const bool complete = used == (1u << kMaxCodeBits);
+    primaryBits = maxLength < 1 ? 1 : maxLength < maxPrimaryBits ? maxLength : maxPrimaryBits;
 
     uint32_t nextCode[kMaxCodeBits + 2] = {};
     uint32_t code = 0;
@@ -109,7 +123,9 @@ int buildTable(const uint8_t* lengths, int count, const uint32_t* symbols, int p
     const uint32_t primarySize = 1u << primaryBits;
     const uint32_t primaryMask = primarySize - 1;
     constexpr uint32_t kUnset = 0xFFFFFFFFu;
-    uint8_t subBits[1u << kLitPrimaryBits] = {};
+    const bool hasSubtables = maxLength > primaryBits;
+    uint8_t subBits[1u << kLitPrimaryBits];
+    if (hasSubtables) std::memset(subBits, 0, primarySize);
     uint32_t codes[kLitSymbols];
     for (int s = 0; s < count; ++s) {
         const int len = lengths[s];
@@ -120,18 +136,22 @@ int buildTable(const uint8_t* lengths, int count, const uint32_t* symbols, int p
             if (len - primaryBits > b) b = static_cast<uint8_t>(len - primaryBits);
         }
     }
-    for (uint32_t i = 0; i < primarySize; ++i) table[i] = kUnset;
+    if (!complete)
+        for (uint32_t i = 0; i < primarySize; ++i) table[i] = kUnset;
     size_t next = primarySize;
     uint32_t subOffset[1u << kLitPrimaryBits];
-    for (uint32_t p = 0; p < primarySize; ++p) {
-        if (!subBits[p]) continue;
-        const size_t size = size_t{1} << subBits[p];
-        if (next + size > capacity) return kPngOversubscribedCode;  // cannot happen for a valid length set
-        subOffset[p] = static_cast<uint32_t>(next);
-        for (size_t i = 0; i < size; ++i) table[next + i] = kUnset;
-        table[p] = kKindLink | (static_cast<uint32_t>(subBits[p]) << 8) | (static_cast<uint32_t>(next) << 16) |
-                   static_cast<uint32_t>(primaryBits);
-        next += size;
+    if (hasSubtables) {
+        for (uint32_t p = 0; p < primarySize; ++p) {
+            if (!subBits[p]) continue;
+            const size_t size = size_t{1} << subBits[p];
+            if (next + size > capacity) return kPngOversubscribedCode;  // cannot happen for a valid length set
+            subOffset[p] = static_cast<uint32_t>(next);
+            if (!complete)
+                for (size_t i = 0; i < size; ++i) table[next + i] = kUnset;
+            table[p] = kKindLink | (static_cast<uint32_t>(subBits[p]) << 8) | (static_cast<uint32_t>(next) << 16) |
+                       static_cast<uint32_t>(primaryBits);
+            next += size;
+        }
     }
     for (int s = 0; s < count; ++s) {
         const int len = lengths[s];
@@ -147,6 +167,7 @@ int buildTable(const uint8_t* lengths, int count, const uint32_t* symbols, int p
             for (uint32_t i = sub; i < subSize; i += 1u << subLen) table[subOffset[p] + i] = e;
         }
     }
+    if (complete) return kPngOk;
     // Used codes fill the code space from the bottom, so a prefix is dead as soon as
     // its interval starts at or above the used share.
     auto deadLength = [used](uint32_t bits, int total) -> uint32_t {
@@ -160,7 +181,7 @@ int buildTable(const uint8_t* lengths, int count, const uint32_t* symbols, int p
     for (uint32_t i = 0; i < primarySize; ++i) {
         if (table[i] == kUnset) {
             table[i] = kKindInvalid | (deadLength(i, primaryBits) << 16);
-        } else if ((table[i] & kKindMask) == kKindLink) {
+        } else if (hasSubtables && (table[i] & kKindMask) == kKindLink) {
             const uint32_t size = 1u << subBits[i];
             for (uint32_t j = 0; j < size; ++j) {
                 uint32_t& slot = table[subOffset[i] + j];
@@ -175,6 +196,8 @@ struct Tables {
     uint32_t lit[kLitTableSize];
     uint32_t dist[kDistTableSize];
     uint32_t precode[kPrecodeTableSize];
+    int litBits = 0;  // first-level widths chosen by buildTable
+    int distBits = 0;
 };
 
 class Inflate {
@@ -194,10 +217,10 @@ public:
                 error = stored();
             } else if (type == 1) {
                 error = fixedTables(t);
-                if (!error) error = huffmanBlock(t, kLitPrimaryBits, kDistPrimaryBits);
+                if (!error) error = huffmanBlock(t);
             } else if (type == 2) {
                 error = dynamicTables(t);
-                if (!error) error = huffmanBlock(t, kLitPrimaryBits, kDistPrimaryBits);
+                if (!error) error = huffmanBlock(t);
             } else {
                 return kPngBlockType3;
             }
@@ -285,8 +308,10 @@ private:
         for (int s = 280; s < 288; ++s) lengths[s] = 8;
         for (int s = 0; s < kDistSymbols; ++s) lengths[kLitSymbols + s] = 5;
         const SymbolEntries& se = symbolEntries();
-        int error = buildTable(lengths, kLitSymbols, se.lit, kLitPrimaryBits, t.lit, kLitTableSize);
-        if (!error) error = buildTable(lengths + kLitSymbols, kDistSymbols, se.dist, kDistPrimaryBits, t.dist, kDistTableSize);
+        int error = buildTable(lengths, kLitSymbols, se.lit, kLitPrimaryBits, t.lit, kLitTableSize, t.litBits);
+        if (!error)
+            error = buildTable(lengths + kLitSymbols, kDistSymbols, se.dist, kDistPrimaryBits, t.dist, kDistTableSize,
+                               t.distBits);
         return error;
     }
 
@@ -306,13 +331,14 @@ private:
             precodeLengths[kPrecodeOrder[i]] = static_cast<uint8_t>(v);
         }
         const SymbolEntries& se = symbolEntries();
+        int precodeBits = 0;
         if ((error = buildTable(precodeLengths, kPrecodeSymbols, se.precode, kPrecodePrimaryBits, t.precode,
-                                kPrecodeTableSize)))
+                                kPrecodeTableSize, precodeBits)))
             return error;
 
         uint8_t lengths[kLitSymbols + kDistSymbols] = {};
         const uint32_t total = hlit + hdist;
-        const uint32_t precodeMask = (1u << kPrecodePrimaryBits) - 1;
+        const uint32_t precodeMask = (1u << precodeBits) - 1;
         uint32_t i = 0;
         while (i < total) {
             refill();
@@ -347,8 +373,9 @@ private:
         uint8_t distLengths[kDistSymbols] = {};
         std::memcpy(distLengths, lengths + hlit, hdist);
         std::memset(lengths + hlit, 0, kLitSymbols - hlit);
-        if ((error = buildTable(lengths, kLitSymbols, se.lit, kLitPrimaryBits, t.lit, kLitTableSize))) return error;
-        return buildTable(distLengths, kDistSymbols, se.dist, kDistPrimaryBits, t.dist, kDistTableSize);
+        if ((error = buildTable(lengths, kLitSymbols, se.lit, kLitPrimaryBits, t.lit, kLitTableSize, t.litBits)))
+            return error;
+        return buildTable(distLengths, kDistSymbols, se.dist, kDistPrimaryBits, t.dist, kDistTableSize, t.distBits);
     }
 
     // Copies length bytes from distance back, repeating the pattern where they
@@ -371,9 +398,9 @@ private:
         return end;
     }
 
-    int huffmanBlock(const Tables& t, int litBits, int distBits) {
-        const uint32_t litMask = (1u << litBits) - 1;
-        const uint32_t distMask = (1u << distBits) - 1;
+    int huffmanBlock(const Tables& t) {
+        const uint32_t litMask = (1u << t.litBits) - 1;
+        const uint32_t distMask = (1u << t.distBits) - 1;
         unsigned char* op = op_;
         unsigned char* const limit = limit_;
         int error = kPngOk;

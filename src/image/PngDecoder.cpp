@@ -336,6 +336,7 @@ struct Converter {
     uint16_t key[3] = {};
     int paletteCount = 0;
     uint32_t palette[256] = {};  // output pixels in output byte order; unused entries 0
+    uint32_t grey[16] = {};      // output pixel of each raw value of a low-depth grey image
     bool badIndex = false;
 
     explicit Converter(const PngInfo& info, bool toBgra) {
@@ -348,6 +349,13 @@ struct Converter {
         key[2] = info.keyBlue;
         paletteCount = info.paletteCount;
         for (int i = 0; i < paletteCount; ++i) palette[i] = pack(&info.palette[4 * i]);
+        if (colourType == 0 && depth < 8) {
+            const unsigned mask = (1u << depth) - 1;
+            for (unsigned raw = 0; raw <= mask; ++raw) {
+                const unsigned char g = static_cast<unsigned char>(raw * 255 / mask);
+                grey[raw] = pack(g, g, g, keyDefined && raw == key[0] ? 0 : 255);
+            }
+        }
     }
 
     uint32_t pack(unsigned char r, unsigned char g, unsigned char b, unsigned char a) const {
@@ -445,15 +453,7 @@ struct Converter {
         const unsigned d = static_cast<unsigned>(depth);
         const unsigned mask = (1u << d) - 1;
         const unsigned perByte = 8 / d;
-        uint32_t lut[16];
-        for (unsigned raw = 0; raw <= mask; ++raw) {
-            if (colourType == 3) {
-                lut[raw] = palette[raw];
-            } else {
-                const unsigned char g = static_cast<unsigned char>(raw * 255 / mask);
-                lut[raw] = pack(g, g, g, keyDefined && raw == key[0] ? 0 : 255);
-            }
-        }
+        const uint32_t* const lut = colourType == 3 ? palette : grey;
         unsigned maxIndex = 0;
         for (uint32_t i = 0; i < count; ++i, dst += step) {
             const unsigned shift = 8 - d - (i % perByte) * d;
