@@ -106,7 +106,9 @@ void JtParameter::formatValueWithUnit(char* text, size_t size, const unsigned ch
 }
 
 void JtParameter::writeNormalised(unsigned char* slot, double value) { storeSlot(slot, value); }
-void JtParameter::writeValue(unsigned char* slot, double value) { writeNormalised(slot, toNormalised(value)); }
+void JtParameter::writeValue(unsigned char* slot, double value) {
+    writeNormalised(slot, toNormalised(value));
+}
 
 void JtParameter::parseText(unsigned char* slot, const char* text) {
     double v;

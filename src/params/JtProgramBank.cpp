@@ -171,7 +171,8 @@ void JtProgramBank::formatCell(int32_t program, int32_t parameter) {
     t.sequence.store(sequence + 1, std::memory_order_release);
 }
 
-void JtProgramBank::copyText(int32_t program, int32_t parameter, bool withUnit, char* out, size_t size) const {
+void JtProgramBank::copyText(int32_t program, int32_t parameter, bool withUnit, char* out,
+                             size_t size) const {
     if (!out || size == 0) return;
     out[0] = '\0';
     if (!validProgram(program) || !validParameter(parameter)) return;
@@ -188,7 +189,8 @@ void JtProgramBank::copyDisplayText(int32_t program, int32_t parameter, char* ou
     copyText(program, parameter, false, out, size);
 }
 
-void JtProgramBank::copyDisplayTextWithUnit(int32_t program, int32_t parameter, char* out, size_t size) const {
+void JtProgramBank::copyDisplayTextWithUnit(int32_t program, int32_t parameter, char* out,
+                                            size_t size) const {
     copyText(program, parameter, true, out, size);
 }
 
@@ -204,7 +206,8 @@ void JtProgramBank::getProgramName(int32_t program, char* text) const {
         *text = '\0';
         return;
     }
-    jtCopyText(text, kNameChars + 1, reinterpret_cast<const char*>(records_ + static_cast<size_t>(program) * recordSize_));
+    jtCopyText(text, kNameChars + 1,
+               reinterpret_cast<const char*>(records_ + static_cast<size_t>(program) * recordSize_));
 }
 
 void JtProgramBank::setProgramName(int32_t program, const char* text) {
@@ -238,7 +241,8 @@ int32_t JtProgramBank::getChunk(void** data, bool isPreset, int32_t currentProgr
 void JtProgramBank::imageToValues(int32_t firstProgram, int32_t programs) {
     for (int32_t p = firstProgram; p < firstProgram + programs; ++p) {
         const unsigned char* r = records_ + static_cast<size_t>(p) * recordSize_;
-        for (int32_t j = 0; j < parameterCount_; ++j) values_[cell(p, j)].store(loadDouble(r + slotOffsets_[j]));
+        for (int32_t j = 0; j < parameterCount_; ++j)
+            values_[cell(p, j)].store(loadDouble(r + slotOffsets_[j]));
     }
 }
 
@@ -251,7 +255,8 @@ int32_t JtProgramBank::setChunk(const void* data, int32_t size, bool isPreset, i
     {
         std::lock_guard<std::mutex> hold(recordsLock_);
         // memmove: a host may hand back the very pointer getChunk gave it.
-        std::memmove(records_ + static_cast<size_t>(first) * recordSize_, data, static_cast<size_t>(expected));
+        std::memmove(records_ + static_cast<size_t>(first) * recordSize_, data,
+                     static_cast<size_t>(expected));
         imageToValues(first, isPreset ? 1 : programCount_);
     }
     refreshAllTexts();

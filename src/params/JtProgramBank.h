@@ -57,7 +57,9 @@ public:
     int32_t parameterCount() const { return parameterCount_; }
     int32_t recordSize() const { return recordSize_; }
     int32_t bankSize() const { return bankSize_; }
-    int32_t slotOffset(int32_t parameter) const { return validParameter(parameter) ? slotOffsets_[parameter] : -1; }
+    int32_t slotOffset(int32_t parameter) const {
+        return validParameter(parameter) ? slotOffsets_[parameter] : -1;
+    }
     bool validProgram(int32_t program) const { return program >= 0 && program < programCount_; }
     bool validParameter(int32_t parameter) const { return parameter >= 0 && parameter < parameterCount_; }
 

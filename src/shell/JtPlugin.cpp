@@ -101,15 +101,20 @@ void JtPlugin::writeThrough(int32_t index, Write write) {
 }
 
 void JtPlugin::setParameterValue(int32_t index, double normalised) {
-    writeThrough(index, [normalised](JtParameter* p, unsigned char* slot) { p->writeNormalised(slot, normalised); });
+    writeThrough(index,
+                 [normalised](JtParameter* p, unsigned char* slot) { p->writeNormalised(slot, normalised); });
 }
 
 void JtPlugin::setParameterFromText(int32_t index, const char* text) {
     writeThrough(index, [text](JtParameter* p, unsigned char* slot) { p->parseText(slot, text); });
 }
 
-double JtPlugin::readNormalised(int32_t index) const { return readThrough(index, &JtParameter::readNormalised); }
-double JtPlugin::readQuantised(int32_t index) const { return readThrough(index, &JtParameter::readQuantised); }
+double JtPlugin::readNormalised(int32_t index) const {
+    return readThrough(index, &JtParameter::readNormalised);
+}
+double JtPlugin::readQuantised(int32_t index) const {
+    return readThrough(index, &JtParameter::readQuantised);
+}
 double JtPlugin::readValue(int32_t index) const { return readThrough(index, &JtParameter::readValue); }
 
 void JtPlugin::copyParameterText(int32_t index, char* out, size_t size) const {
@@ -137,7 +142,9 @@ void JtPlugin::resume() {
     AudioEffectX::resume();
 }
 
-void JtPlugin::setParameter(VstInt32 index, float value) { setParameterValue(index, static_cast<double>(value)); }
+void JtPlugin::setParameter(VstInt32 index, float value) {
+    setParameterValue(index, static_cast<double>(value));
+}
 
 float JtPlugin::getParameter(VstInt32 index) {
     double v = readNormalised(index);
@@ -188,7 +195,9 @@ void JtPlugin::getParameterDisplay(VstInt32 index, char* text) {
     std::memcpy(text + kDisplayCutChars, "...", 4);
 }
 
-VstInt32 JtPlugin::getChunk(void** data, bool isPreset) { return bank_.getChunk(data, isPreset, currentProgram()); }
+VstInt32 JtPlugin::getChunk(void** data, bool isPreset) {
+    return bank_.getChunk(data, isPreset, currentProgram());
+}
 
 VstInt32 JtPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
     VstInt32 taken = bank_.setChunk(data, byteSize, isPreset, currentProgram());

@@ -114,7 +114,9 @@ protected:
     bool addCommandName(const char* name);
 
 private:
-    bool validParameter(int32_t index) const { return index >= 0 && index < numParams && index < parameters_.count(); }
+    bool validParameter(int32_t index) const {
+        return index >= 0 && index < numParams && index < parameters_.count();
+    }
     int32_t currentProgram() const { return curProgram; }
     // The parameter's reading of a value, through a slot of its own on the stack.
     double readThrough(int32_t index, double (JtParameter::*reader)(const unsigned char*)) const;

@@ -45,7 +45,8 @@ void VSTCALLBACK processEntry(AEffect* record, float** inputs, float** outputs, 
     }
 }
 
-void VSTCALLBACK processReplacingEntry(AEffect* record, float** inputs, float** outputs, VstInt32 sampleFrames) {
+void VSTCALLBACK processReplacingEntry(AEffect* record, float** inputs, float** outputs,
+                                       VstInt32 sampleFrames) {
     AudioEffect* effect = effectOf(record);
     if (!effect) return;
     try {
@@ -152,7 +153,8 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
             if (std::isfinite(opt) && opt > 0.0f) setSampleRate(opt);
             return 0;
         case effSetBlockSize:
-            if (value > 0 && value <= static_cast<VstIntPtr>(INT32_MAX)) setBlockSize(static_cast<VstInt32>(value));
+            if (value > 0 && value <= static_cast<VstIntPtr>(INT32_MAX))
+                setBlockSize(static_cast<VstInt32>(value));
             return 0;
         case effMainsChanged:
             if (value == 0)

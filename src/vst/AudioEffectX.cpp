@@ -165,7 +165,9 @@ bool AudioEffectX::getHostProductString(char* text) {
 
 VstInt32 AudioEffectX::getHostVendorVersion() { return toIndex(callHost(audioMasterGetVendorVersion)); }
 
-VstInt32 AudioEffectX::getCurrentProcessLevel() { return toIndex(callHost(audioMasterGetCurrentProcessLevel)); }
+VstInt32 AudioEffectX::getCurrentProcessLevel() {
+    return toIndex(callHost(audioMasterGetCurrentProcessLevel));
+}
 
 VstInt32 AudioEffectX::getAutomationState() { return toIndex(callHost(audioMasterGetAutomationState)); }
 

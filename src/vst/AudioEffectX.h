@@ -20,16 +20,22 @@ public:
     virtual bool canParameterBeAutomated(VstInt32 /*index*/) { return true; }
     // A null text only asks whether text input is possible.
     virtual bool string2parameter(VstInt32 /*index*/, const char* /*text*/) { return false; }
-    virtual bool getProgramNameIndexed(VstInt32 /*category*/, VstInt32 /*index*/, char* /*text*/) { return false; }
+    virtual bool getProgramNameIndexed(VstInt32 /*category*/, VstInt32 /*index*/, char* /*text*/) {
+        return false;
+    }
     virtual bool getInputProperties(VstInt32 /*index*/, VstPinProperties* /*properties*/) { return false; }
     virtual bool getOutputProperties(VstInt32 /*index*/, VstPinProperties* /*properties*/) { return false; }
-    virtual VstInt32 getPlugCategory() { return hasFlag(effFlagsIsSynth) ? kPlugCategSynth : kPlugCategUnknown; }
+    virtual VstInt32 getPlugCategory() {
+        return hasFlag(effFlagsIsSynth) ? kPlugCategSynth : kPlugCategUnknown;
+    }
     virtual bool setBypass(bool /*onOff*/) { return false; }
     virtual bool getEffectName(char* /*name*/) { return false; }
     virtual bool getVendorString(char* /*text*/) { return false; }
     virtual bool getProductString(char* /*text*/) { return false; }
     virtual VstInt32 getVendorVersion() { return 0; }
-    virtual VstIntPtr vendorSpecific(VstInt32 /*index*/, VstIntPtr /*value*/, void* /*ptr*/, float /*opt*/) { return 0; }
+    virtual VstIntPtr vendorSpecific(VstInt32 /*index*/, VstIntPtr /*value*/, void* /*ptr*/, float /*opt*/) {
+        return 0;
+    }
     // 1 yes, -1 no, 0 don't know.
     virtual VstInt32 canDo(const char* /*text*/) { return 0; }
     // 0 is "unknown/default", 1 "no tail".

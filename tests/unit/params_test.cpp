@@ -15,8 +15,8 @@
 #include "params/JtLinearParameter.h"
 #include "params/JtParameter.h"
 #include "params/JtProgramBank.h"
-#include "vst/AEffEditor.h"
 #include "unit/params_test_plugin.h"
+#include "vst/AEffEditor.h"
 
 namespace {
 
@@ -98,7 +98,8 @@ TEST(JtLinearParameter, MappingQuantisesReadsAndClampsOnlyTowardsNormalised) {
     EXPECT_EQ(tune.getDefaultNormalised(), 0.5);
     struct Case {
         double normalised, value;
-    } toValue[] = {{0.55, 441.0}, {0.54, 440.0}, {0.5, 440.0}, {0.0, 435.0}, {1.0, 445.0}, {1.7, 452.0}, {-0.3, 432.0}};
+    } toValue[] = {{0.55, 441.0}, {0.54, 440.0}, {0.5, 440.0}, {0.0, 435.0},
+                   {1.0, 445.0},  {1.7, 452.0},  {-0.3, 432.0}};
     for (const Case& c : toValue) EXPECT_DOUBLE_EQ(tune.toValue(c.normalised), c.value) << c.normalised;
     struct Back {
         double value, normalised;
@@ -185,10 +186,9 @@ TEST(JtLinearParameter, ParsedTextIsClampedThroughTheRange) {
         const char* text;
         double stored;
     } cases[] = {
-        {"inf", 1.0},     {"-INF", 0.0},    {"442.6", 0.76},   {"  441 Hz", 0.6}, {"+443", 0.8},
-        {"4.4e2", 0.5},   {"abc", 0.0},     {"", 0.0},         {"nan", 0.0},      {"infinity", 0.0},
-        {"1e999", 1.0},   {"-1e999", 0.0},  {"440.", 0.5},     {".5e3", 1.0},     {"439e", 0.4},
-        {"0x1p9", 0.0},
+        {"inf", 1.0},  {"-INF", 0.0}, {"442.6", 0.76}, {"  441 Hz", 0.6}, {"+443", 0.8},  {"4.4e2", 0.5},
+        {"abc", 0.0},  {"", 0.0},     {"nan", 0.0},    {"infinity", 0.0}, {"1e999", 1.0}, {"-1e999", 0.0},
+        {"440.", 0.5}, {".5e3", 1.0}, {"439e", 0.4},   {"0x1p9", 0.0},
     };
     unsigned char slot[8];
     for (const Case& c : cases) {
@@ -314,7 +314,8 @@ TEST(JtPlugin, String2ParameterParsesOrOnlyAnswers) {
         const char* text;
         float value;
         const char* display;
-    } cases[] = {{"inf", 1.0f, "445"}, {"-INF", 0.0f, "435"}, {"442.6", 0.76f, "443"}, {nullptr, 0.5f, "440"}};
+    } cases[] = {
+        {"inf", 1.0f, "445"}, {"-INF", 0.0f, "435"}, {"442.6", 0.76f, "443"}, {nullptr, 0.5f, "440"}};
     for (const Case& c : cases) {
         TestPlugin plugin;
         EXPECT_TRUE(plugin.string2parameter(0, c.text));
@@ -354,8 +355,8 @@ TEST(JtPlugin, HostIndicesOutsideTheTableReadNeutralAndWriteNothing) {
         EXPECT_EQ(plugin.rereads + plugin.changes, 0);
         EXPECT_EQ(plugin.getParameter(index), 0.0f);
         char text[33];
-        for (auto request : {&JtPlugin::getParameterName, &JtPlugin::getParameterLabel,
-                             &JtPlugin::getParameterDisplay}) {
+        for (auto request :
+             {&JtPlugin::getParameterName, &JtPlugin::getParameterLabel, &JtPlugin::getParameterDisplay}) {
             std::memset(text, 'x', sizeof text);
             (plugin.*request)(index, text);
             EXPECT_STREQ(text, "");
@@ -369,8 +370,10 @@ TEST(JtPlugin, NonFiniteStoredValuesStayDefined) {
     struct Case {
         double stored;
         float read;
-    } cases[] = {{std::nan(""), std::nanf("")}, {inf, std::numeric_limits<float>::infinity()},
-                 {-inf, -std::numeric_limits<float>::infinity()}, {1e300, std::numeric_limits<float>::infinity()},
+    } cases[] = {{std::nan(""), std::nanf("")},
+                 {inf, std::numeric_limits<float>::infinity()},
+                 {-inf, -std::numeric_limits<float>::infinity()},
+                 {1e300, std::numeric_limits<float>::infinity()},
                  {-1e300, -std::numeric_limits<float>::infinity()}};
     for (const Case& c : cases) {
         TestPlugin plugin;
@@ -418,7 +421,8 @@ TEST(JtPlugin, LookupsIgnoreLetterCaseAndTakeTheFirstMatch) {
     struct Case {
         const char* name;
         int32_t parameter;
-    } parameters[] = {{"tune", 0}, {"TUNE", 0}, {"gAIN", 1}, {"mix", 2}, {"Tun", -1}, {"", -1}, {nullptr, -1}};
+    } parameters[] = {{"tune", 0}, {"TUNE", 0}, {"gAIN", 1},  {"mix", 2},
+                      {"Tun", -1}, {"", -1},    {nullptr, -1}};
     for (const Case& c : parameters) EXPECT_EQ(plugin.findParameterIndex(c.name), c.parameter);
     EXPECT_EQ(plugin.findCommandIndex("hold"), 1);
     EXPECT_EQ(plugin.findCommandIndex("Nope"), -1);
@@ -537,7 +541,8 @@ TEST(JtPlugin, ChunksOfTheRightSizeRestoreValuesTextsAndHooks) {
     // A host may hand back the very bytes getChunk pointed it to.
     void* own = nullptr;
     ASSERT_EQ(target.getChunk(&own, false), 330);
-    std::vector<unsigned char> image(static_cast<unsigned char*>(own), static_cast<unsigned char*>(own) + 330);
+    std::vector<unsigned char> image(static_cast<unsigned char*>(own),
+                                     static_cast<unsigned char*>(own) + 330);
     EXPECT_EQ(target.setChunk(own, 330, false), 330);
     EXPECT_EQ(bankBytes(target), image);
     EXPECT_EQ(bankText(target.bank(), 3, 0), "438");
@@ -637,7 +642,8 @@ TEST(JtPlugin, TheEditorIsDestroyedWhileTheTablesStillExist) {
     struct ReadingEditor : AEffEditor {
         ReadingEditor(JtPlugin* p, std::string* out) : AEffEditor(p), plugin(p), seen(out) {}
         ~ReadingEditor() override {
-            *seen = std::string(plugin->parameter(0)->shortName()) + "/" + plugin->findFeature("NoteInt")->name();
+            *seen =
+                std::string(plugin->parameter(0)->shortName()) + "/" + plugin->findFeature("NoteInt")->name();
         }
         JtPlugin* plugin;
         std::string* seen;

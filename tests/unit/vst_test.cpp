@@ -167,11 +167,12 @@ TEST(Dispatcher, DefaultAnswersOfTheBase) {
 TEST(Dispatcher, NullPointersAreAnsweredWithoutTouchingAnything) {
     Hosted<TestPlugin> h;
     for (VstInt32 opcode :
-         {effSetProgramName, effGetProgramName, effGetParamLabel, effGetParamDisplay, effGetParamName,
-          effEditGetRect, effGetChunk, effSetChunk, effProcessEvents, effGetProgramNameIndexed,
-          effGetInputProperties, effGetOutputProperties, effGetEffectName, effGetVendorString,
-          effGetProductString, effCanDo, effGetParameterProperties, effGetSpeakerArrangement,
-          effGetMidiProgramName, effGetMidiKeyName, effBeginLoadBank, effVendorSpecific}) {
+         {effSetProgramName,         effGetProgramName,        effGetParamLabel,      effGetParamDisplay,
+          effGetParamName,           effEditGetRect,           effGetChunk,           effSetChunk,
+          effProcessEvents,          effGetProgramNameIndexed, effGetInputProperties, effGetOutputProperties,
+          effGetEffectName,          effGetVendorString,       effGetProductString,   effCanDo,
+          effGetParameterProperties, effGetSpeakerArrangement, effGetMidiProgramName, effGetMidiKeyName,
+          effBeginLoadBank,          effVendorSpecific}) {
         EXPECT_EQ(dispatch(h.record, opcode, 0, 330, nullptr), 0) << "opcode " << opcode;
     }
     EXPECT_EQ(h.effect->rereads, 0);
@@ -191,8 +192,8 @@ TEST(Dispatcher, ParameterAndProgramRequestsReachTheTables) {
         VstInt32 index;
         const char* text;
     } texts[] = {
-        {effGetParamName, 0, "Tune"},   {effGetParamLabel, 0, "Hz"}, {effGetParamDisplay, 0, "440"},
-        {effGetParamName, 1, ""},       {effGetParamLabel, -1, ""},  {effGetParamDisplay, INT32_MAX, ""},
+        {effGetParamName, 0, "Tune"},       {effGetParamLabel, 0, "Hz"}, {effGetParamDisplay, 0, "440"},
+        {effGetParamName, 1, ""},           {effGetParamLabel, -1, ""},  {effGetParamDisplay, INT32_MAX, ""},
         {effGetProgramName, 0, "Defaults"},
     };
     for (const TextCase& c : texts) {
@@ -249,14 +250,16 @@ TEST(Dispatcher, ChunksTravelThroughTheRecord) {
     ASSERT_EQ(dispatch(source.record, effGetChunk, 1, 0, &program), 33);
     EXPECT_EQ(static_cast<unsigned char*>(program), static_cast<unsigned char*>(bank) + 6 * 33);
 
-    std::vector<unsigned char> saved(static_cast<unsigned char*>(bank), static_cast<unsigned char*>(bank) + 330);
+    std::vector<unsigned char> saved(static_cast<unsigned char*>(bank),
+                                     static_cast<unsigned char*>(bank) + 330);
     EXPECT_EQ(dispatch(target.record, effSetChunk, 0, 330, saved.data()), 330);
     dispatch(target.record, effSetProgram, 0, 6);
     EXPECT_EQ(target.record->getParameter(target.record, 0), 1.0f);
 
     // A program chunk lands in the current program of the receiver.
     dispatch(target.record, effSetProgram, 0, 1);
-    std::vector<unsigned char> record(static_cast<unsigned char*>(program), static_cast<unsigned char*>(program) + 33);
+    std::vector<unsigned char> record(static_cast<unsigned char*>(program),
+                                      static_cast<unsigned char*>(program) + 33);
     EXPECT_EQ(dispatch(target.record, effSetChunk, 1, 33, record.data()), 33);
     char text[64];
     dispatch(target.record, effGetParamDisplay, 0, 0, text);
@@ -280,8 +283,8 @@ TEST(Dispatcher, SettingsAndMainsSwitches) {
     AEffect* r = h.record;
     dispatch(r, effSetSampleRate, 0, 0, nullptr, 48000.0f);
     EXPECT_EQ(h.effect->getSampleRate(), 48000.0f);
-    for (float bad : {0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(),
-                      std::numeric_limits<float>::infinity()}) {
+    for (float bad :
+         {0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         dispatch(r, effSetSampleRate, 0, 0, nullptr, bad);
         EXPECT_EQ(h.effect->getSampleRate(), 48000.0f);
     }
@@ -324,7 +327,8 @@ TEST(Dispatcher, EditorRequestsGoToTheEditorOrAreAnsweredZero) {
     struct Key {
         float opt;
         unsigned char modifier;
-    } keys[] = {{4.0f, 4}, {255.0f, 255}, {1e30f, 0}, {-3.0f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+    } keys[] = {
+        {4.0f, 4}, {255.0f, 255}, {1e30f, 0}, {-3.0f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const Key& k : keys) {
         EXPECT_EQ(dispatch(r, effEditKeyDown, 'q', 0x1F, nullptr, k.opt), 1);
         EXPECT_EQ(editor->last.character, 'q');

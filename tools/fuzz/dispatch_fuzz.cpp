@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         }
         VstInt32 opcode = static_cast<VstInt32>(kind) - 24;  // 0..231 covers every opcode and beyond
-        if (opcode == effClose) opcode = effGetVstVersion;     // the harness closes at the end
+        if (opcode == effClose) opcode = effGetVstVersion;   // the harness closes at the end
         const VstInt32 index = in.take<int32_t>();
         VstIntPtr value = static_cast<VstIntPtr>(in.take<int32_t>());
         const float opt = in.take<float>();
