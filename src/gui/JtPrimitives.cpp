@@ -27,6 +27,16 @@ uint32_t mixChannel(uint32_t old, uint8_t component, double a) {
 
 void blendPixel(uint32_t& pixel, const JtColour& colour, double coverage) {
     const double a = static_cast<double>(colour.alpha) * inverse255 * coverage;
+    // The two common cases give the same bits as the arithmetic below
+    // (old + 1 * (c - old) is c, old + 0 * (c - old) is old) without it.
+    if (a == 1.0) {
+        pixel = (uint32_t{colour.red} << 16) | (uint32_t{colour.green} << 8) | colour.blue;
+        return;
+    }
+    if (a == 0.0) {
+        pixel &= 0x00FFFFFFu;
+        return;
+    }
     const uint32_t red = mixChannel((pixel >> 16) & 0xFFu, colour.red, a);
     const uint32_t green = mixChannel((pixel >> 8) & 0xFFu, colour.green, a);
     const uint32_t blue = mixChannel(pixel & 0xFFu, colour.blue, a);
