@@ -14,6 +14,8 @@ const char kEmptyText[PublishedText::kSize] = {};
 const char* bufferText(const std::atomic<uint32_t>* words) { return reinterpret_cast<const char*>(words); }
 }  // namespace
 
+std::atomic<PublishedText::Observer> PublishedText::observer_{nullptr};
+
 PublishedText::PublishedText() : visible_(kEmptyText) {
     for (Buffer& b : buffers_)
         for (auto& w : b.words) w.store(0, std::memory_order_relaxed);
@@ -28,23 +30,24 @@ void PublishedText::publish(const char* text) {
     for (size_t i = 0; i + 1 < kSize && text[i]; ++i) bytes[i] = static_cast<unsigned char>(text[i]);
     // next_ is always one past the last buffer published, so never the visible one.
     Buffer& target = buffers_[next_];
+    // Release stores of the words (rather than a fence, which ThreadSanitizer does not
+    // model): a reader that loads a new word also sees the odd count stored before it.
     const uint32_t seq = sequence_.load(std::memory_order_relaxed);
     sequence_.store(seq + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
     for (size_t i = 0; i < kWords; ++i) {
         uint32_t word;
         std::memcpy(&word, bytes + 4 * i, 4);
-        target.words[i].store(word, std::memory_order_relaxed);
+        target.words[i].store(word, std::memory_order_release);
     }
     visible_.store(bufferText(target.words), std::memory_order_release);
     sequence_.store(seq + 2, std::memory_order_release);
     next_ = next_ + 1 == kDepth ? 0 : next_ + 1;
+    if (Observer observer = observer_.load(std::memory_order_acquire)) observer(this, reinterpret_cast<const char*>(bytes));
 }
 
 void PublishedText::clear() {
     const uint32_t seq = sequence_.load(std::memory_order_relaxed);
     sequence_.store(seq + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
     visible_.store(kEmptyText, std::memory_order_release);
     sequence_.store(seq + 2, std::memory_order_release);
 }
@@ -67,10 +70,10 @@ void PublishedText::read(char* dst, size_t size) const {
         for (const Buffer& b : buffers_)
             if (visible == bufferText(b.words)) source = &b;
         for (size_t i = 0; i < kWords; ++i) {
-            const uint32_t word = source ? source->words[i].load(std::memory_order_relaxed) : 0u;
+            // Acquire loads keep the second look at the count behind them.
+            const uint32_t word = source ? source->words[i].load(std::memory_order_acquire) : 0u;
             std::memcpy(bytes + 4 * i, &word, 4);
         }
-        std::atomic_thread_fence(std::memory_order_acquire);
         if (sequence_.load(std::memory_order_relaxed) == before) break;
     }
     size_t n = 0;

@@ -45,6 +45,11 @@ public:
     // True when text is one of this object's buffers or its empty text (test aid).
     bool owns(const char* text) const;
 
+    // Test aid: a function the writer calls with every text it publishes (not with
+    // clears), after it became visible. Null (the default) in the product.
+    using Observer = void (*)(const PublishedText* source, const char* text);
+    static void setObserver(Observer observer) { observer_.store(observer, std::memory_order_release); }
+
 private:
     static constexpr size_t kWords = kSize / 4;
     struct Buffer {
@@ -55,4 +60,5 @@ private:
     std::atomic<uint32_t> sequence_{0};
     std::atomic<const char*> visible_;
     int next_ = 0;  // writer only: the buffer the next publication fills
+    static std::atomic<Observer> observer_;
 };

@@ -1,3 +1,5 @@
 orvane_test(tuner_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tuner_test.cpp DEPS orvane_shell orvane_analysis orvane_params orvane_vst orvane_base)
 # Replaces the global operator new to count and refuse allocations.
 orvane_test(tuner_alloc_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tuner_alloc_test.cpp DEPS orvane_shell orvane_analysis orvane_params orvane_vst orvane_base NATIVE_ONLY)
+# Threads: run for a few seconds; ThreadSanitizer in the native-tsan build.
+orvane_test(tuner_threads_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tuner_threads_test.cpp DEPS orvane_shell orvane_analysis orvane_params orvane_vst orvane_base NATIVE_ONLY TIMEOUT 300)
