@@ -166,20 +166,25 @@ def draw_background():
     text_left(d, nx, 66, "NOTE", font(CONDENSED_BOLD, 8), LABEL, spacing=0.8)
     recessed_panel(d, nx, ny, nw, nh)
 
-    # Cent meter: a recessed slot behind the strip, a tick and a number under
-    # every fifth bar, flat and sharp signs at the ends.
+    # Cent meter: a recessed slot behind the strip, a tick under every fifth bar and
+    # numbers only at the ends and the centre, so the scale stays clear of the
+    # read-out captions below it.
     mx, my, mw, mh = METER_RECT
     recessed_panel(d, mx, my, mw, mh)
     small = font(CONDENSED_BOLD, 8)
-    for i, label in ((0, "-50"), (5, "-25"), (10, "0"), (15, "+25"), (20, "+50")):
+    for i in (0, 5, 10, 15, 20):
         cx = bar_centre_x(i)
-        d.rectangle(box(cx - 0.5, my + mh + 1, 1, 3), fill=IN_TUNE if i == 10 else LABEL)
-        text_centred(d, cx, my + mh + 9, label, small, IN_TUNE if i == 10 else LABEL)
+        colour = IN_TUNE if i == 10 else LABEL
+        d.rectangle(box(cx - 0.5, my + mh + 1, 1, 3), fill=colour)
+        label = {0: "-50", 10: "0", 20: "+50"}.get(i)
+        if label:
+            text_centred(d, cx, my + mh + 8, label, small, colour)
 
-    # Read-outs: reference pitch (click to type) and measured frequency.
+    # Read-outs: reference pitch (click to type) and measured frequency, each with
+    # its caption over its left edge.
     for rect, label in ((VALUE_RECT, "REF PITCH"), (FREQ_RECT, "FREQUENCY")):
         x, y, w, h = rect
-        text_centred(d, x + w / 2, y - 6, label, small, LABEL, spacing=0.5)
+        text_left(d, x, y - 5.5, label, small, LABEL, spacing=0.5)
         recessed_panel(d, x, y, w, h)
 
     return img.resize((SKIN_W, SKIN_H), Image.BOX)
@@ -192,7 +197,7 @@ def draw_sharp(d, x, y, height, fill):
     """A sharp sign with the weight of the bold letters: two upright stems and two
     thick beams rising to the right (a font's sharp is too thin at this size)."""
     w = height * 0.62
-    stem, beam, rise = height * 0.12, height * 0.2, height * 0.12
+    stem, beam, rise = height * 0.14, height * 0.19, height * 0.1
     for sx in (x + w * 0.3, x + w * 0.7):
         d.polygon([(s(sx - stem / 2), s(y + rise)), (s(sx + stem / 2), s(y)),
                    (s(sx + stem / 2), s(y + height - rise)), (s(sx - stem / 2), s(y + height))],
@@ -212,14 +217,14 @@ def draw_note_frame(name):
     letter = font(BOLD, 52)
     l, t, r, b = d.textbbox((0, 0), name[0], font=letter)
     cap = (b - t) / SS
-    sharp_h = cap * 0.66
+    sharp_h = cap * 0.74
     sharp_w = sharp_h * 0.62 + 3 if len(name) > 1 else 0
     # The letter's capital height is centred in the frame; a sharp sits high beside it.
     left = w / 2 - ((r - l) / SS + sharp_w) / 2
     top = h / 2 - cap / 2
     d.text((s(left) - l, s(top) - t), name[0], font=letter, fill=NOTE_INK + (255,))
     if sharp_w:
-        draw_sharp(d, left + (r - l) / SS + 3, top - 1, sharp_h, NOTE_INK + (255,))
+        draw_sharp(d, left + (r - l) / SS + 3, top, sharp_h, NOTE_INK + (255,))
     return img.resize((w, h), Image.BOX)
 
 

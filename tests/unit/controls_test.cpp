@@ -1,0 +1,708 @@
+// Display controls: what their creators accept, which frame or text a value shows,
+// that they repaint only on change, and what lands in the back buffer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/display/JtCentDisplay.h"
+#include "controls/display/JtDisplayCreators.h"
+#include "controls/display/JtImgMeter.h"
+#include "controls/display/JtValue.h"
+#include "gui/JtPrimitives.h"
+#include "gui/JtSurface.h"
+#include "skin/JtControlFactory.h"
+#include "skin/JtFont.h"
+#include "skin/JtResource.h"
+#include "skin/JtSkin.h"
+#include "skin/TunerControlFactory.h"
+#include "unit/controls_test_plugin.h"
+
+namespace {
+
+constexpr uint32_t kBackdrop = 0x00203040;  // what the surface holds under every control
+constexpr uint32_t kMarker = 0x00FF00FF;    // painted over a control to see whether it repaints
+
+// A strip whose frame i is filled with the opaque colour 0x00i0i0i0 + 1, so the
+// frame a control drew can be read back from any of its pixels.
+uint32_t frameColour(int32_t frame) {
+    const auto f = static_cast<uint32_t>(frame + 1);
+    return (f << 16) | (f << 8) | f;
+}
+
+JtImageResource* makeStrip(const char* name, int32_t frames, int32_t frameWidth, int32_t frameHeight,
+                           int32_t declaredFrames) {
+    JtBitmap bitmap;
+    const int32_t cells = frames > 0 ? frames : 1;
+    EXPECT_TRUE(bitmap.allocate(frameWidth, frameHeight * cells));
+    for (int32_t y = 0; y < bitmap.height; ++y) {
+        for (int32_t x = 0; x < bitmap.width; ++x) bitmap.row(y)[x] = 0xFF000000u | frameColour(y / frameHeight);
+    }
+    auto* image = new JtImageResource(std::move(bitmap), frameWidth, frameHeight, declaredFrames);
+    image->setName(name);
+    return image;
+}
+
+JtColourResource* makeColour(const char* name, uint8_t r, uint8_t g, uint8_t b) {
+    JtColour c;
+    c.red = r;
+    c.green = g;
+    c.blue = b;
+    auto* colour = new JtColourResource(c);
+    colour->setName(name);
+    return colour;
+}
+
+// A font that records what it is asked to draw and fills the box with a colour of
+// the text's length, so repaints show in the pixels too.
+class RecordingFont : public JtFont {
+public:
+    int32_t getHeight() const override { return 10; }
+    JtFontHandle getHandle() const override { return handle; }
+    int32_t textWidth(JtSurface&, const char* text) override { return static_cast<int32_t>(std::string(text).size()); }
+    void drawText(JtSurface& surface, const char* text, int32_t x, int32_t y, int32_t w, int32_t h,
+                  int32_t align) override {
+        ++calls;
+        lastText = text;
+        lastBox = {x, y, w, h};
+        lastAlign = align;
+        JtColour c;
+        c.red = static_cast<uint8_t>(lastText.size());
+        fillRect(surface, x, y, w, h, c);
+    }
+
+    JtFontHandle handle = reinterpret_cast<JtFontHandle>(static_cast<uintptr_t>(0x1234));
+    int calls = 0;
+    std::string lastText;
+    std::vector<int32_t> lastBox;
+    int32_t lastAlign = -1;
+};
+
+JtFontResource* makeFont(const char* name, RecordingFont** out) {
+    auto font = std::make_unique<RecordingFont>();
+    *out = font.get();
+    auto* resource = new JtFontResource(std::move(font));
+    resource->setName(name);
+    return resource;
+}
+
+using Args = std::vector<const char*>;
+
+// The skin the cases bind to: note (13 frames of 20 x 10), meter (22 frames of
+// 30 x 6), level (22 frames), a colour named like nothing else, a font, and a
+// second "dup" image declared after a first one of the same name.
+struct Fixture {
+    ControlsTestPlugin plugin;
+    JtSkin skin{&plugin};
+    TunerControlFactory factory{&plugin};
+    RecordingFont* font = nullptr;
+    JtImageResource* note = nullptr;
+    JtImageResource* meter = nullptr;
+    JtImageResource* dupLast = nullptr;
+    JtSurface surface{120, 60};
+
+    Fixture() {
+        note = makeStrip("note", 13, 20, 10, 13);
+        meter = makeStrip("meter", 22, 30, 6, 22);
+        skin.addResource(note);
+        skin.addResource(meter);
+        skin.addResource(makeStrip("level", 22, 20, 4, 22));
+        skin.addResource(makeStrip("single", 1, 20, 4, 1));
+        skin.addResource(makeStrip("pair", 2, 20, 4, 2));
+        skin.addResource(makeStrip("empty", 1, 20, 4, 0));
+        skin.addResource(makeStrip("dup", 13, 20, 10, 13));
+        dupLast = makeStrip("DUP", 13, 20, 10, 13);
+        skin.addResource(dupLast);
+        skin.addResource(makeColour("grey", 10, 20, 30));
+        skin.addResource(makeColour("red", 200, 0, 0));
+        skin.addResource(makeColour("green", 0, 200, 0));
+        skin.addResource(makeFont("font", &font));
+        installDisplayCreators(factory);
+        clearSurface();
+    }
+
+    void clearSurface() {
+        for (int32_t i = 0; i < surface.width() * surface.height(); ++i) surface.pixels()[i] = kBackdrop;
+    }
+
+    JtControl* create(const char* keyword, const Args& words) {
+        JtArray<const char*> args;
+        for (const char* w : words) args.append(w);
+        return factory.createControl(&skin, keyword, args);
+    }
+
+    // Creates, places at (x, y, w, h), adds to the skin (which owns it) and resets.
+    template <typename T>
+    T* place(const char* keyword, const Args& words, int32_t x, int32_t y, int32_t w, int32_t h) {
+        JtControl* c = create(keyword, words);
+        EXPECT_NE(c, nullptr) << keyword;
+        if (!c) return nullptr;
+        c->setGeometry(1, x, y, w, h);
+        skin.addControl(c);
+        c->reset();
+        auto* typed = dynamic_cast<T*>(c);
+        EXPECT_NE(typed, nullptr) << keyword;
+        return typed;
+    }
+
+    // The view's calls around a control: the viewport set to the control.
+    void prepare(JtControl& c) {
+        surface.setViewport(c.x(), c.y(), c.width(), c.height());
+        c.prepare(surface);
+        surface.resetViewport();
+    }
+    void draw(JtControl& c) {
+        surface.setViewport(c.x(), c.y(), c.width(), c.height());
+        c.draw(surface);
+        surface.resetViewport();
+    }
+    uint32_t pixel(const JtControl& c, int32_t dx = 0, int32_t dy = 0) const {
+        return surface.pixelAt(c.x() + dx, c.y() + dy);
+    }
+    void paintMarker(const JtControl& c) {
+        for (int32_t y = 0; y < c.height(); ++y)
+            for (int32_t x = 0; x < c.width(); ++x)
+                surface.pixels()[(c.y() + y) * surface.width() + c.x() + x] = kMarker;
+    }
+};
+
+// ------------------------------------------------------------------ creators
+
+struct CreatorCase {
+    const char* keyword;
+    Args args;
+    bool created;
+};
+
+TEST(DisplayCreators, AcceptExactlyTheirArgumentsAndNamesOfTheRightKind) {
+    const CreatorCase cases[] = {
+        {"JtImgMeter", {"NoteInt", "1.0", "1.0", "note"}, true},
+        {"jtimgmeter", {"noteint", "1", "1", "NOTE"}, true},
+        {"JtImgMeter", {"NoteInt", "1.0", "1.0"}, false},
+        {"JtImgMeter", {"NoteInt", "1.0", "1.0", "note", "extra"}, false},
+        {"JtImgMeter", {"Nothing", "1.0", "1.0", "note"}, false},
+        {"JtImgMeter", {"Level", "1.0", "1.0", "note"}, false},     // double, not long
+        {"JtImgMeter", {"FreqStr", "1.0", "1.0", "note"}, false},   // text, not long
+        {"JtImgMeter", {"Unbound", "1.0", "1.0", "note"}, true},    // no location is allowed
+        {"JtImgMeter", {"NoteInt", "0", "1.0", "note"}, false},
+        {"JtImgMeter", {"NoteInt", "-2", "1.0", "note"}, false},
+        {"JtImgMeter", {"NoteInt", "-Inf", "1.0", "note"}, false},
+        {"JtImgMeter", {"NoteInt", "abc", "1.0", "note"}, false},   // not a number reads 0
+        {"JtImgMeter", {"NoteInt", "nan", "1.0", "note"}, false},
+        {"JtImgMeter", {"NoteInt", "inf", "1.0", "note"}, true},
+        {"JtImgMeter", {"NoteInt", "1.0", "-Inf", "note"}, true},   // any offset
+        {"JtImgMeter", {"NoteInt", "1.0", "1.0", "grey"}, false},   // colour, not image
+        {"JtImgMeter", {"NoteInt", "1.0", "1.0", "missing"}, false},
+        {"JtImgFracMeter", {"Level", "level"}, true},
+        {"JtImgFracMeter", {"NoLevel", "level"}, true},
+        {"JtImgFracMeter", {"Level"}, false},
+        {"JtImgFracMeter", {"Level", "level", "x"}, false},
+        {"JtImgFracMeter", {"NoteInt", "level"}, false},
+        {"JtImgFracMeter", {"Level", "font"}, false},
+        {"JtValue", {"Tune", "font"}, true},
+        {"JTVALUE", {"tune", "FONT"}, true},
+        {"JtValue", {"Tune"}, false},
+        {"JtValue", {"Tune", "font", "x"}, false},
+        {"JtValue", {"Pitch", "font"}, false},
+        {"JtValue", {"Tune", "grey"}, false},
+        {"JtFeatureText", {"FreqStr", "font"}, true},
+        {"JtFeatureText", {"freqstr", "Font"}, true},
+        {"JtFeatureText", {"NoteInt", "font"}, false},
+        {"JtFeatureText", {"NoText", "font"}, false},  // a text feature needs a location
+        {"JtFeatureText", {"FreqStr", "note"}, false},
+        {"JtFeatureText", {"FreqStr"}, false},
+        {"JtImgCentDisplay", {"NoteInt", "CentInt", "meter"}, true},
+        {"jtimgcentdisplay", {"noteint", "centint", "METER"}, true},
+        {"JtImgCentDisplay", {"NoteInt", "CentInt"}, false},
+        {"JtImgCentDisplay", {"NoteInt", "CentInt", "meter", "x"}, false},
+        {"JtImgCentDisplay", {"Unbound", "CentInt", "meter"}, false},
+        {"JtImgCentDisplay", {"NoteInt", "Level", "meter"}, false},
+        {"JtImgCentDisplay", {"NoteInt", "CentInt", "grey"}, false},
+        {"JtCentDisplay", {"NoteInt", "CentInt", "grey", "red", "green"}, true},
+        {"JTCENTDISPLAY", {"NoteInt", "CentInt", "GREY", "Red", "green"}, true},
+        {"JtCentDisplay", {"NoteInt", "CentInt", "grey", "red"}, false},
+        {"JtCentDisplay", {"NoteInt", "CentInt", "grey", "red", "green", "x"}, false},
+        {"JtCentDisplay", {"NoteInt", "CentInt", "grey", "red", "meter"}, false},
+        {"JtCentDisplay", {"NoteInt", "CentInt", "font", "red", "green"}, false},
+        {"JtCentDisplay", {"NoteInt", "FreqStr", "grey", "red", "green"}, false},
+        {"JtCentDisplay", {"NoteInt", "Unbound", "grey", "red", "green"}, false},
+    };
+    Fixture f;
+    for (const CreatorCase& c : cases) {
+        std::unique_ptr<JtControl> control(f.create(c.keyword, c.args));
+        std::string words;
+        for (const char* w : c.args) words += std::string(" ") + w;
+        EXPECT_EQ(control != nullptr, c.created) << c.keyword << words;
+    }
+}
+
+TEST(DisplayCreators, CentDisplaysOnlyThroughTheTunerFactory) {
+    Fixture f;
+    JtControlFactory plain(&f.plugin);
+    EXPECT_FALSE(installDisplayCreators(plain));  // the cent keywords are not its own
+    JtArray<const char*> args;
+    for (const char* w : {"NoteInt", "CentInt", "meter"}) args.append(w);
+    EXPECT_EQ(plain.createControl(&f.skin, "JtImgCentDisplay", args), nullptr);
+    std::unique_ptr<JtControl> viaTuner(f.factory.createControl(&f.skin, "JtImgCentDisplay", args));
+    EXPECT_NE(dynamic_cast<JtImgCentDisplay*>(viaTuner.get()), nullptr);
+
+    JtArray<const char*> meterArgs;
+    for (const char* w : {"NoteInt", "1", "1", "note"}) meterArgs.append(w);
+    std::unique_ptr<JtControl> general(plain.createControl(&f.skin, "JtImgMeter", meterArgs));
+    EXPECT_NE(dynamic_cast<JtImgMeter*>(general.get()), nullptr);
+}
+
+TEST(DisplayCreators, ResourcesOfTheSameNameBindTheOneDeclaredLast) {
+    Fixture f;
+    std::unique_ptr<JtControl> c(f.create("JtImgMeter", {"NoteInt", "1", "1", "dup"}));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(static_cast<JtImgMeter*>(c.get())->image(), f.dupLast);
+}
+
+// ------------------------------------------------------------------ image meters
+
+TEST(ImgMeter, NoteIndexChoosesItsFrameAndDrawsIt) {
+    struct Case {
+        int32_t note;
+        int32_t frame;
+    };
+    const Case cases[] = {
+        {-1, 0}, {0, 1}, {5, 6}, {11, 12}, {12, 12}, {1000, 12}, {-2, 0}, {-1000, 0},
+        // Beyond the integer range the conversion gives the most negative integer.
+        {std::numeric_limits<int32_t>::min(), 0}, {std::numeric_limits<int32_t>::max(), 0},
+        {std::numeric_limits<int32_t>::max() - 2, 12},
+    };
+    Fixture f;
+    auto* m = f.place<JtImgMeter>("JtImgMeter", {"NoteInt", "1.0", "1.0", "note"}, 10, 20, 20, 10);
+    ASSERT_NE(m, nullptr);
+    f.prepare(*m);
+    for (const Case& c : cases) {
+        f.plugin.note = c.note;
+        f.draw(*m);
+        EXPECT_EQ(m->lastFrame(), c.frame) << c.note;
+        EXPECT_EQ(f.pixel(*m), frameColour(c.frame)) << c.note;
+        EXPECT_EQ(f.pixel(*m, 19, 9), frameColour(c.frame)) << c.note;
+    }
+}
+
+TEST(ImgMeter, ScaleAndOffsetMapTheValueWithRounding) {
+    struct Case {
+        const char* scale;
+        const char* offset;
+        int32_t value;
+        int32_t frame;
+    };
+    const Case cases[] = {
+        {"2", "0", 3, 6},      {"0.5", "0", 3, 2},    {"0.5", "0", 1, 1},  {"0.25", "0", 1, 0},
+        {"1", "-3.5", 5, 2},   {"1", "100", 5, 12},
+        // Not a number, or beyond the integer range: the most negative integer, frame 0.
+        {"1", "-Inf", 5, 0},   {"1", "Inf", 5, 0},    {"1", "nan", 5, 0},  {"Inf", "0", 1, 0},
+        {"Inf", "0", 0, 0},    {"1e300", "0", 7, 0},  {"1e300", "0", -7, 0},
+    };
+    Fixture f;
+    for (const Case& c : cases) {
+        std::unique_ptr<JtControl> control(f.create("JtImgMeter", {"NoteInt", c.scale, c.offset, "note"}));
+        ASSERT_NE(control, nullptr) << c.scale;
+        EXPECT_EQ(static_cast<JtImgMeter*>(control.get())->frameFor(c.value), c.frame)
+            << "scale " << c.scale << " offset " << c.offset << " value " << c.value;
+    }
+}
+
+TEST(ImgMeter, WithoutValueLocationShowsFrameZero) {
+    Fixture f;
+    auto* m = f.place<JtImgMeter>("JtImgMeter", {"Unbound", "1.0", "5.0", "note"}, 0, 0, 20, 10);
+    ASSERT_NE(m, nullptr);
+    f.prepare(*m);
+    f.draw(*m);
+    EXPECT_EQ(m->lastFrame(), 0);
+    EXPECT_EQ(f.pixel(*m), frameColour(0));
+}
+
+TEST(ImgMeter, AStripWithoutFramesRestoresOnlyTheBackground) {
+    Fixture f;
+    auto* m = f.place<JtImgMeter>("JtImgMeter", {"NoteInt", "1", "1", "empty"}, 0, 0, 20, 4);
+    ASSERT_NE(m, nullptr);
+    f.prepare(*m);
+    f.plugin.note = 3;
+    f.paintMarker(*m);
+    f.draw(*m);
+    EXPECT_EQ(m->lastFrame(), -1);
+    EXPECT_EQ(f.pixel(*m), kBackdrop);
+}
+
+TEST(ImgMeter, RepaintsOnlyWhenTheFrameChangesOrItIsDirty) {
+    Fixture f;
+    auto* m = f.place<JtImgMeter>("JtImgMeter", {"NoteInt", "1.0", "1.0", "note"}, 30, 5, 20, 10);
+    ASSERT_NE(m, nullptr);
+    f.prepare(*m);
+    f.plugin.note = 2;
+    f.draw(*m);
+    EXPECT_EQ(f.pixel(*m), frameColour(3));
+
+    f.paintMarker(*m);
+    f.draw(*m);  // same value: the last paint stays
+    EXPECT_EQ(f.pixel(*m), kMarker);
+    f.plugin.note = 1000;
+    f.draw(*m);
+    EXPECT_EQ(f.pixel(*m), frameColour(12));
+    f.paintMarker(*m);
+    f.plugin.note = 2000;  // another value, the same (last) frame
+    f.draw(*m);
+    EXPECT_EQ(f.pixel(*m), kMarker);
+
+    m->reset();  // forced
+    f.draw(*m);
+    EXPECT_EQ(f.pixel(*m), frameColour(12));
+    f.paintMarker(*m);
+    f.prepare(*m);  // a full redraw takes a new snapshot and paints once
+    f.draw(*m);
+    EXPECT_EQ(f.pixel(*m), frameColour(12));
+}
+
+TEST(ImgMeter, SmallerControlShowsTheFramesTopLeftOnly) {
+    Fixture f;
+    auto* m = f.place<JtImgMeter>("JtImgMeter", {"NoteInt", "1", "1", "note"}, 0, 0, 5, 3);
+    ASSERT_NE(m, nullptr);
+    f.prepare(*m);
+    f.plugin.note = 0;
+    f.draw(*m);
+    EXPECT_EQ(f.surface.pixelAt(4, 2), frameColour(1));
+    EXPECT_EQ(f.surface.pixelAt(5, 2), kBackdrop);
+    EXPECT_EQ(f.surface.pixelAt(4, 3), kBackdrop);
+}
+
+TEST(ImgFracMeter, SpreadsZeroToOneOverAllFrames) {
+    struct Case {
+        const char* image;
+        double value;
+        int32_t frame;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"level", 0.5, 10},  {"level", 0.0, 0},    {"level", 1.0, 21},  {"level", 0.999, 20},
+        {"note", 0.999, 11}, {"level", 1.5, 21},   {"level", -0.1, 0},  {"level", nan, 0},
+        {"level", 1e300, 0}, {"level", -1e300, 0},  // beyond the integer range
+    };
+    Fixture f;
+    for (const Case& c : cases) {
+        std::unique_ptr<JtControl> control(f.create("JtImgFracMeter", {"Level", c.image}));
+        ASSERT_NE(control, nullptr);
+        control->setGeometry(1, 0, 0, 20, 4);
+        control->reset();
+        f.plugin.level = c.value;
+        f.prepare(*control);
+        f.draw(*control);
+        auto* m = static_cast<JtImgFracMeter*>(control.get());
+        EXPECT_EQ(m->lastFrame(), c.frame) << c.image << " " << c.value;
+        EXPECT_EQ(f.pixel(*m), frameColour(c.frame)) << c.image << " " << c.value;
+    }
+}
+
+TEST(ImgFracMeter, RepaintsOnlyWhenTheFrameChanges) {
+    Fixture f;
+    auto* m = f.place<JtImgFracMeter>("JtImgFracMeter", {"Level", "level"}, 0, 0, 20, 4);
+    ASSERT_NE(m, nullptr);
+    f.prepare(*m);
+    f.plugin.level = 0.5;
+    f.draw(*m);
+    f.paintMarker(*m);
+    f.plugin.level = 0.52;  // 10.92: still frame 10
+    f.draw(*m);
+    EXPECT_EQ(f.pixel(*m), kMarker);
+    f.plugin.level = 0.55;
+    f.draw(*m);
+    EXPECT_EQ(f.pixel(*m), frameColour(11));
+}
+
+// ------------------------------------------------------------------ cent displays
+
+TEST(ImgCentDisplay, CentsChooseTheMeterFrame) {
+    struct Case {
+        int32_t note;
+        int32_t cents;
+        int32_t frame;
+    };
+    const Case cases[] = {
+        {-1, 0, 0},   {-1, 30, 0},  {3, 0, 11},   {0, 0, 11},   {3, 4, 11},   {3, -4, 11},
+        {3, 5, 12},   {3, 7, 12},   {3, 9, 12},   {3, -5, 10},  {3, -7, 10},  {3, -9, 10},
+        {3, 45, 20},  {3, 49, 20},  {3, 50, 21},  {3, -50, 1},  {3, -49, 2},  {3, 51, 21},
+        {3, 400, 21}, {3, -400, 1}, {3, std::numeric_limits<int32_t>::max(), 21},
+        {3, std::numeric_limits<int32_t>::min(), 1},
+    };
+    Fixture f;
+    auto* m = f.place<JtImgCentDisplay>("JtImgCentDisplay", {"NoteInt", "CentInt", "meter"}, 0, 0, 30, 6);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->centreFrame(), 11);
+    EXPECT_EQ(m->range(), 10);
+    f.prepare(*m);
+    for (const Case& c : cases) {
+        f.plugin.note = c.note;
+        f.plugin.cents = c.cents;
+        f.draw(*m);
+        EXPECT_EQ(m->lastFrame(), c.frame) << c.note << " " << c.cents;
+        EXPECT_EQ(f.pixel(*m, 29, 5), frameColour(c.frame)) << c.note << " " << c.cents;
+    }
+}
+
+TEST(ImgCentDisplay, ShortStripsKeepTheirLimits) {
+    Fixture f;
+    // One frame: range -1, every held note asks for frame -1, which draws nothing.
+    auto* one = f.place<JtImgCentDisplay>("JtImgCentDisplay", {"NoteInt", "CentInt", "single"}, 0, 0, 20, 4);
+    // Two frames: range 0, frame 1 whenever a note is held.
+    auto* two = f.place<JtImgCentDisplay>("JtImgCentDisplay", {"NoteInt", "CentInt", "pair"}, 0, 10, 20, 4);
+    ASSERT_TRUE(one && two);
+    for (int32_t cents : {-50, 0, 50}) {
+        EXPECT_EQ(one->frameFor(2, cents), -1);
+        EXPECT_EQ(two->frameFor(2, cents), 1);
+    }
+    EXPECT_EQ(one->frameFor(-1, 0), 0);
+    f.prepare(*one);
+    f.plugin.note = 2;
+    f.paintMarker(*one);
+    f.draw(*one);
+    EXPECT_EQ(f.pixel(*one), kBackdrop);  // background restored, no frame on it
+}
+
+TEST(ImgCentDisplay, RepaintsOnlyWhenTheFrameChanges) {
+    Fixture f;
+    auto* m = f.place<JtImgCentDisplay>("JtImgCentDisplay", {"NoteInt", "CentInt", "meter"}, 10, 10, 30, 6);
+    ASSERT_NE(m, nullptr);
+    f.prepare(*m);
+    f.plugin.note = 3;
+    f.plugin.cents = 1;
+    f.draw(*m);
+    f.paintMarker(*m);
+    f.plugin.note = 7;  // another note, the same frame
+    f.plugin.cents = -3;
+    f.draw(*m);
+    EXPECT_EQ(f.pixel(*m), kMarker);
+    f.plugin.cents = 6;
+    f.draw(*m);
+    EXPECT_EQ(f.pixel(*m), frameColour(12));
+}
+
+TEST(CentDisplay, BarsFollowTheControlSize) {
+    Fixture f;
+    auto* d = f.place<JtCentDisplay>("JtCentDisplay", {"NoteInt", "CentInt", "grey", "red", "green"}, 0, 0, 248,
+                                     25);
+    ASSERT_NE(d, nullptr);
+    for (int32_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(d->bar(i).left, 11 * i) << i;
+        EXPECT_EQ(d->bar(i).right, 11 * i + 9) << i;
+    }
+    EXPECT_EQ(d->bar(10).left, 110);
+    EXPECT_EQ(d->bar(10).right, 132);
+    for (int32_t i = 11; i < 21; ++i) {
+        EXPECT_EQ(d->bar(i).left, 134 + 11 * (i - 11)) << i;
+        EXPECT_EQ(d->bar(i).right, 143 + 11 * (i - 11)) << i;
+    }
+    for (int32_t i = 0; i < 21; ++i) {
+        EXPECT_EQ(d->bar(i).top, 0);
+        EXPECT_EQ(d->bar(i).bottom, 25);
+    }
+
+    // A control narrower than a cell gives bars of negative width, stored swapped.
+    d->setGeometry(1, 0, 0, 20, -4);
+    d->reset();
+    for (int32_t i = 0; i < 21; ++i) {
+        EXPECT_LE(d->bar(i).left, d->bar(i).right) << i;
+        EXPECT_EQ(d->bar(i).top, -4);
+        EXPECT_EQ(d->bar(i).bottom, 0);
+    }
+}
+
+TEST(CentDisplay, LightsTheBarTheCentsFallIn) {
+    struct Case {
+        int32_t note;
+        int32_t cents;
+        int32_t lit;
+    };
+    const Case cases[] = {
+        {-1, 0, -1}, {3, 0, 10},  {3, 4, 10},  {3, -4, 10}, {3, 7, 11},   {3, -7, 9},
+        {3, 50, 20}, {3, -50, 0}, {3, 54, 20}, {3, 55, -1}, {3, -55, -1}, {0, 0, 10},
+    };
+    Fixture f;
+    auto* d = f.place<JtCentDisplay>("JtCentDisplay", {"NoteInt", "CentInt", "grey", "red", "green"}, 0, 0, 110,
+                                     12);
+    ASSERT_NE(d, nullptr);
+    f.prepare(*d);
+    for (const Case& c : cases) {
+        f.plugin.note = c.note;
+        f.plugin.cents = c.cents;
+        EXPECT_EQ(JtCentDisplay::litBar(c.note, c.cents), c.lit) << c.note << " " << c.cents;
+        f.draw(*d);
+        for (int32_t i = 0; i < JtCentDisplay::kBarCount; ++i) {
+            const JtRect& r = d->bar(i);
+            const uint32_t inside = f.pixel(*d, r.left + 1, r.top + 1);
+            const uint32_t outline = f.pixel(*d, r.left, r.top + 3);
+            uint32_t expected = kBackdrop;
+            if (i == c.lit) expected = i == 10 ? 0x0000C800u : 0x00C80000u;
+            EXPECT_EQ(inside, expected) << "bar " << i << " cents " << c.cents;
+            EXPECT_EQ(outline, 0x000A141Eu) << "bar " << i;
+        }
+    }
+}
+
+TEST(CentDisplay, RepaintsWhenNoteOrCentsChange) {
+    Fixture f;
+    auto* d = f.place<JtCentDisplay>("JtCentDisplay", {"NoteInt", "CentInt", "grey", "red", "green"}, 0, 0, 110,
+                                     12);
+    ASSERT_NE(d, nullptr);
+    f.prepare(*d);
+    f.plugin.note = 3;
+    f.plugin.cents = 7;
+    f.draw(*d);
+    f.paintMarker(*d);
+    f.draw(*d);
+    EXPECT_EQ(f.pixel(*d, 1, 1), kMarker);
+    f.plugin.note = 4;  // the note alone
+    f.draw(*d);
+    EXPECT_EQ(f.pixel(*d, 1, 1), kBackdrop);
+    f.paintMarker(*d);
+    f.plugin.cents = 8;  // cents alone, same bar
+    f.draw(*d);
+    EXPECT_EQ(f.pixel(*d, 1, 1), kBackdrop);
+}
+
+// ------------------------------------------------------------------ texts
+
+TEST(Value, ShowsTheParameterTextWithUnitCentred) {
+    Fixture f;
+    auto* v = f.place<JtValue>("JtValue", {"Tune", "font"}, 40, 30, 47, 14);
+    ASSERT_NE(v, nullptr);
+    f.prepare(*v);
+    f.draw(*v);
+    EXPECT_EQ(f.font->calls, 1);
+    EXPECT_EQ(f.font->lastText, "440 Hz");
+    EXPECT_EQ(f.font->lastBox, (std::vector<int32_t>{0, 0, 47, 14}));
+    EXPECT_EQ(f.font->lastAlign, JtFont::kAlignCentre);
+
+    f.draw(*v);
+    EXPECT_EQ(f.font->calls, 1);  // unchanged: no repaint
+    f.plugin.setParameterValue(ControlsTestPlugin::kTune, 0.6);
+    f.draw(*v);
+    EXPECT_EQ(f.font->calls, 2);
+    EXPECT_EQ(f.font->lastText, "441 Hz");
+    // A step of 0.1 that is quantised to the same step is no change.
+    f.plugin.setParameterValue(ControlsTestPlugin::kTune, 0.62);
+    f.draw(*v);
+    EXPECT_EQ(f.font->calls, 2);
+}
+
+TEST(Value, ChangesWithinTheToleranceWaitForAForcedRedraw) {
+    Fixture f;
+    auto* v = f.place<JtValue>("JtValue", {"Gain", "font"}, 0, 0, 40, 10);
+    ASSERT_NE(v, nullptr);
+    f.prepare(*v);
+    f.draw(*v);
+    const int painted = f.font->calls;
+    f.plugin.setParameterValue(ControlsTestPlugin::kGain, 0.5009);
+    f.draw(*v);
+    EXPECT_EQ(f.font->calls, painted);
+    f.plugin.setParameterValue(ControlsTestPlugin::kGain, 0.5011);
+    f.draw(*v);
+    EXPECT_EQ(f.font->calls, painted + 1);
+    f.plugin.setParameterValue(ControlsTestPlugin::kGain, 0.5015);
+    f.draw(*v);
+    EXPECT_EQ(f.font->calls, painted + 1);
+    v->reset();
+    f.draw(*v);
+    EXPECT_EQ(f.font->calls, painted + 2);
+    EXPECT_DOUBLE_EQ(v->lastValue(), 0.5015);
+}
+
+TEST(Value, ClickOpensTheTextBoxOverTheControlWithoutCapture) {
+    Fixture f;
+    auto* v = f.place<JtValue>("JtValue", {"Tune", "font"}, 116, 182, 47, 14);
+    auto* locked = f.place<JtValue>("JtValue", {"Locked", "font"}, 0, 0, 20, 10);
+    ASSERT_TRUE(v && locked);
+    EXPECT_FALSE(v->onLeftDown(true, true, 3, 4));
+    EXPECT_EQ(v->entry().openings(), 1);
+    EXPECT_EQ(v->entry().font(), f.font->handle);
+    const JtRect& r = v->entry().lastRect();
+    EXPECT_EQ(r.left, 116);
+    EXPECT_EQ(r.top, 182);
+    EXPECT_EQ(r.right, 163);
+    EXPECT_EQ(r.bottom, 196);
+    // Other buttons leave it alone; a parameter that takes no text opens nothing.
+    EXPECT_FALSE(v->onRightDown(false, false, 3, 4));
+    EXPECT_EQ(v->entry().openings(), 1);
+    EXPECT_FALSE(locked->onLeftDown(false, false, 1, 1));
+    EXPECT_EQ(locked->entry().openings(), 0);
+}
+
+TEST(FeatureText, ShowsTheFeatureTextAndRepaintsOnlyWhenItChanges) {
+    Fixture f;
+    auto* t = f.place<JtFeatureText>("JtFeatureText", {"FreqStr", "font"}, 50, 40, 60, 14);
+    ASSERT_NE(t, nullptr);
+    f.prepare(*t);
+    f.draw(*t);  // dirty after reset: the empty text is painted once
+    EXPECT_EQ(f.font->calls, 1);
+    EXPECT_EQ(f.font->lastText, "");
+    EXPECT_EQ(f.font->lastBox, (std::vector<int32_t>{0, 0, 60, 14}));
+    EXPECT_EQ(f.font->lastAlign, JtFont::kAlignCentre);
+    f.draw(*t);
+    EXPECT_EQ(f.font->calls, 1);
+
+    f.plugin.frequencyText = "440.00Hz";
+    f.draw(*t);
+    EXPECT_EQ(f.font->calls, 2);
+    EXPECT_EQ(f.font->lastText, "440.00Hz");
+    // The same characters behind another pointer are no change.
+    static const char sameText[] = "440.00Hz";
+    f.plugin.frequencyText = sameText;
+    f.draw(*t);
+    EXPECT_EQ(f.font->calls, 2);
+
+    f.plugin.frequencyText = nullptr;  // a null text shows as empty
+    f.draw(*t);
+    EXPECT_EQ(f.font->calls, 3);
+    EXPECT_EQ(f.font->lastText, "");
+}
+
+TEST(FeatureText, LongTextIsCutToSixtyThreeCharacters) {
+    Fixture f;
+    auto* t = f.place<JtFeatureText>("JtFeatureText", {"FreqStr", "font"}, 0, 0, 60, 14);
+    ASSERT_NE(t, nullptr);
+    const std::string longText(100, 'x');
+    f.plugin.frequencyText = longText.c_str();
+    f.prepare(*t);
+    f.draw(*t);
+    EXPECT_EQ(f.font->lastText, std::string(63, 'x'));
+    EXPECT_STREQ(t->lastText(), std::string(63, 'x').c_str());
+    // A text that differs only beyond the cut is no change.
+    const std::string other = std::string(63, 'x') + "yyyy";
+    f.plugin.frequencyText = other.c_str();
+    f.draw(*t);
+    EXPECT_EQ(f.font->calls, 1);
+}
+
+// ------------------------------------------------------------------ snapshots
+
+TEST(DisplaySnapshot, ARepaintRestoresTheBackgroundUnderTheControl) {
+    Fixture f;
+    auto* t = f.place<JtFeatureText>("JtFeatureText", {"FreqStr", "font"}, 10, 10, 30, 10);
+    ASSERT_NE(t, nullptr);
+    f.prepare(*t);
+    f.plugin.frequencyText = "abc";
+    f.draw(*t);
+    EXPECT_EQ(f.pixel(*t), 0x00030000u);  // the recording font's fill for 3 characters
+    f.plugin.frequencyText = "";
+    f.draw(*t);
+    EXPECT_EQ(f.pixel(*t), 0x00000000u);
+    // A control reaching beyond the back buffer keeps no snapshot and paints over
+    // its previous pixels.
+    auto* m = f.place<JtImgMeter>("JtImgMeter", {"NoteInt", "1", "1", "note"}, 110, 55, 20, 10);
+    ASSERT_NE(m, nullptr);
+    f.prepare(*m);
+    EXPECT_EQ(m->snapshot(), nullptr);
+    f.plugin.note = 0;
+    f.draw(*m);
+    EXPECT_EQ(f.pixel(*m), frameColour(1));
+}
+
+}  // namespace
