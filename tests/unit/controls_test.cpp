@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "controls/display/JtCentDisplay.h"
-#include "controls/display/JtDisplayCreators.h"
+#include "controls/display/JtDisplayControls.h"
 #include "controls/display/JtImgMeter.h"
 #include "controls/display/JtValue.h"
 #include "gui/JtPrimitives.h"
@@ -121,7 +121,7 @@ struct Fixture {
         skin.addResource(makeColour("red", 200, 0, 0));
         skin.addResource(makeColour("green", 0, 200, 0));
         skin.addResource(makeFont("font", &font));
-        installDisplayCreators(factory);
+        registerDisplayControls(factory);
         clearSurface();
     }
 
@@ -243,7 +243,7 @@ TEST(DisplayCreators, AcceptExactlyTheirArgumentsAndNamesOfTheRightKind) {
 TEST(DisplayCreators, CentDisplaysOnlyThroughTheTunerFactory) {
     Fixture f;
     JtControlFactory plain(&f.plugin);
-    EXPECT_FALSE(installDisplayCreators(plain));  // the cent keywords are not its own
+    EXPECT_FALSE(registerDisplayControls(plain));  // the cent keywords are not its own
     JtArray<const char*> args;
     for (const char* w : {"NoteInt", "CentInt", "meter"}) args.append(w);
     EXPECT_EQ(plain.createControl(&f.skin, "JtImgCentDisplay", args), nullptr);

@@ -3,7 +3,7 @@
 #if ORVANE_HAS_EDITOR
 #include <new>
 
-#include "controls/display/JtDisplayCreators.h"
+#include "controls/display/JtDisplayControls.h"
 #include "editor/JtEditor.h"
 #include "shell/TunerPlugin.h"
 #include "skin/JtSkin.h"
@@ -15,7 +15,7 @@ void attachSkinnedEditor(TunerPlugin& effect) {
     try {
         // The factory only lives for the parse; the skin does not refer to it.
         TunerControlFactory factory(&effect);
-        installDisplayCreators(factory);
+        registerDisplayControls(factory);
         JtSkin* skin = loadEmbeddedSkin(factory);
         if (!skin) return;
         editor = new (std::nothrow) JtEditor(&effect);

@@ -1,4 +1,4 @@
-#include "controls/display/JtDisplayCreators.h"
+#include "controls/display/JtDisplayControls.h"
 
 #include "controls/display/JtCentDisplay.h"
 #include "controls/display/JtImgMeter.h"
@@ -16,7 +16,7 @@ const JtCreatorEntry kCentDisplayCreators[2] = {
     {"JtImgCentDisplay", &JtImgCentDisplay::create},
 };
 
-bool installDisplayCreators(JtControlFactory& factory) {
+bool registerDisplayControls(JtControlFactory& factory) {
     const bool general = factory.setCreators(kDisplayCreators);
     const bool tuner = factory.setCreators(kCentDisplayCreators);
     return general && tuner;
