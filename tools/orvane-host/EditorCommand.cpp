@@ -433,7 +433,10 @@ int editorCommand(const Args& args) {
         }
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_PAINT) ++paints;
+            if (msg.message == WM_PAINT) {
+                for (const Editor& e : editors)
+                    if (msg.hwnd && msg.hwnd == editorWindow(e)) ++paints;
+            }
             if (msg.message == WM_KEYDOWN) ++hostKeyDowns;
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
@@ -454,6 +457,8 @@ int editorCommand(const Args& args) {
             PostMessageA(view, WM_LBUTTONUP, 0, where);
         }
         if (nextTyping < o.typing.size() && elapsed >= o.typing[nextTyping].at) {
+            // Keystrokes go to the foreground window's thread: make sure that is ours.
+            SetForegroundWindow(host);
             if (!typeKeys(o.typing[nextTyping].keys)) return failUsage("--type: unknown key in " + o.typing[nextTyping].keys);
             ++nextTyping;
         }
@@ -477,7 +482,7 @@ int editorCommand(const Args& args) {
     }
 
     std::printf("audio: %.3f s in blocks of %ld frames at %.0f Hz\n", static_cast<double>(fed) / rate, o.block, rate);
-    std::printf("paints: %ld\n", paints);
+    std::printf("editor paints: %ld\n", paints);
     std::printf("host key-downs: %ld\n", hostKeyDowns);
     std::printf("automation: %ld\n", callbackCounts().automate.load());
     for (size_t i = 0; i < editors.size(); ++i) {

@@ -12,7 +12,7 @@ namespace orvane_host {
 
 int toneCommand(const Args& args) {
     std::string output;
-    double freq = 440.0, seconds = 1.0, rate = 44100.0, amplitude = 0.5;
+    double freq = 440.0, seconds = 1.0, rate = 44100.0, amplitude = 0.5, silence = 0.0;
     long channels = 2;
     SampleFormat format = SampleFormat::Float32;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -23,6 +23,9 @@ int toneCommand(const Args& args) {
         } else if (a == "--seconds" && v) {
             if (!parseNumber(args[++i], seconds) || seconds <= 0.0 || seconds > 600.0)
                 return failUsage("--seconds needs 0..600");
+        } else if (a == "--silence" && v) {
+            if (!parseNumber(args[++i], silence) || silence < 0.0 || silence > 60.0)
+                return failUsage("--silence needs 0..60 seconds");
         } else if (a == "--rate" && v) {
             if (!parseNumber(args[++i], rate) || rate < 1000.0 || rate > 768000.0)
                 return failUsage("--rate needs 1000..768000");
@@ -46,7 +49,9 @@ int toneCommand(const Args& args) {
     wav.rate = static_cast<uint32_t>(std::lround(rate));
     wav.format = format;
     size_t frames = static_cast<size_t>(std::llround(seconds * rate));
-    wav.channels.assign(static_cast<size_t>(channels), std::vector<double>(frames));
+    // Trailing silence, for hosts that drop or pad the end of what they play.
+    size_t quiet = static_cast<size_t>(std::llround(silence * rate));
+    wav.channels.assign(static_cast<size_t>(channels), std::vector<double>(frames + quiet));
     uint32_t noise = 0x12345678u;
     const double pi = 3.14159265358979323846;
     for (size_t i = 0; i < frames; ++i) {
@@ -59,8 +64,8 @@ int toneCommand(const Args& args) {
     }
     std::string error;
     if (!writeWav(output.c_str(), wav, error)) return failUsage(error);
-    std::printf("wrote %s: %g Hz tone, %zu frames x %ld channels at %u Hz (%s)\n", output.c_str(), freq, frames,
-                channels, wav.rate, sampleFormatName(format));
+    std::printf("wrote %s: %g Hz tone, %zu frames (then %zu silent) x %ld channels at %u Hz (%s)\n", output.c_str(),
+                freq, frames, quiet, channels, wav.rate, sampleFormatName(format));
     return kExitOk;
 }
 

@@ -17,7 +17,7 @@ const Command kCommands[] = {
      "run a WAV file through the effect the way a DAW does", processCommand},
     {"stress", "PLUGIN.dll [--quick]", "run the validator's host scenarios; non-zero exit on any failure",
      stressCommand},
-    {"tone", "OUT.wav [--freq HZ] [--seconds S] [--rate R] [--channels N] [--format F] [--amplitude A]",
+    {"tone", "OUT.wav [--freq HZ] [--seconds S] [--silence S] [--rate R] [--channels N] [--format F] [--amplitude A]",
      "write a test tone (with a little noise, different in each channel)", toneCommand},
     {"compare", "EXPECTED.wav ACTUAL.wav [--gain G] [--skip N] [--frames N]",
      "compare ACTUAL with EXPECTED x gain sample by sample (after skipping N frames of ACTUAL)",

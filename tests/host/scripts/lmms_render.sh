@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# LMMS, a host nobody here wrote, renders WAV files through Orvane.dll headless: it must
+# load the plug-in (its unique id shows in LMMS's output), pass the audio through
+# sample for sample, and restore a project that stores Tune and a program number.
+# Everything runs under timeout, in a private HOME, WINEPREFIX and X display, so a
+# misbehaving plug-in fails the test instead of hanging it.
+#
+# usage: lmms_render.sh HOST.exe PLUGIN.dll WORK_DIR SOURCE_DIR
+set -uo pipefail
+host="$1" plugin="$2" work="$3" source="$4"
+rate=44100
+seconds=2
+silence=0.25
+
+fail() { echo "lmms test: $*" >&2; exit 1; }
+
+command -v lmms >/dev/null || fail "lmms is not installed (apt-get install lmms:i386 lmms-vst-server:i386)"
+[ -x /usr/lib/i386-linux-gnu/lmms/RemoteVstPlugin ] || fail "LMMS's 32-bit VST helper is missing (lmms-vst-server:i386)"
+
+rm -rf "$work"
+mkdir -p "$work/home"
+export HOME="$work/home"
+# LMMS's Wine helper gets its own prefix, crash dialogs off (tools/wine-prefix.sh).
+export WINEPREFIX="$work/wineprefix"
+export WINEDEBUG=-all
+"$source/tools/wine-prefix.sh" || fail "could not create the Wine prefix"
+# Wine's X11 driver leaves LMMS's helper deaf to the host's requests (LMMS then waits
+# forever for the parameter list); the null driver still gives it its hidden window.
+wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 ||
+    fail "could not select Wine's null graphics driver"
+wineserver -w
+
+run_host() { timeout 120 "$source/cmake/wine-run.sh" "$host" "$@"; }
+cp "$plugin" "$work/plugin.dll" || fail "no plug-in at $plugin"
+run_host tone "Z:$work/in.wav" --seconds $seconds --silence $silence --rate $rate --format f32 >/dev/null ||
+    fail "orvane-host tone failed"
+
+# At 120 bpm there are 96 ticks per second; the note lasts the input plus one tick.
+ticks=$(( (seconds * 96) + 24 + 1 ))
+
+project() {  # project FILE EXTRA_VSTEFFECTCONTROLS_ATTRIBUTES
+    cat >"$1" <<EOF
+<?xml version="1.0"?>
+<!DOCTYPE lmms-project>
+<lmms-project type="song" version="1.0" creator="LMMS" creatorversion="1.2.2">
+  <head bpm="120" timesig_numerator="4" timesig_denominator="4" mastervol="100" masterpitch="0"/>
+  <song>
+    <trackcontainer type="song">
+      <track type="0" name="tone" muted="0" solo="0">
+        <instrumenttrack vol="100" pan="0" fxch="0" pitch="0" basenote="57" usemasterpitch="1" pitchrange="1">
+          <instrument name="audiofileprocessor">
+            <audiofileprocessor src="$work/in.wav" amp="100" sframe="0" eframe="1" lframe="0" looped="0" reversed="0" stutter="0" interp="0"/>
+          </instrument>
+          <fxchain numofeffects="1" enabled="1">
+            <effect name="vsteffect" on="1" wet="1" gate="0" autoquit="1" autoquit_numerator="4" autoquit_denominator="4" syncmode="0">
+              <vsteffectcontrols plugin="$plugin" $2/>
+              <key><attribute name="file" value="$plugin"/></key>
+            </effect>
+          </fxchain>
+        </instrumenttrack>
+        <pattern type="1" pos="0" len="$ticks" steps="16" muted="0" name="tone">
+          <note pos="0" len="$ticks" key="57" vol="100" pan="0"/>
+        </pattern>
+      </track>
+    </trackcontainer>
+    <fxmixer>
+      <fxchannel num="0" name="Master" volume="1" muted="0" soloed="0">
+        <fxchain numofeffects="0" enabled="0"/>
+      </fxchannel>
+    </fxmixer>
+    <controllers/>
+  </song>
+</lmms-project>
+EOF
+}
+
+render() {  # render NAME EXTRA_ATTRIBUTES
+    local name="$1"
+    project "$work/$name.mmp" "$2"
+    # timeout inside the display wrapper, so the display is stopped whatever happens.
+    "$source/tools/with-xvfb.sh" timeout --kill-after=10 ${LMMS_TIMEOUT:-180} \
+        lmms --allowroot render "$work/$name.mmp" -o "$work/$name.wav" -f wav -a -x 1 -s $rate \
+        >"$work/$name.log" 2>&1
+    local rc=$?
+    # Wine processes LMMS left behind in our own prefix.
+    timeout 30 wineserver -w 2>/dev/null || wineserver -k 2>/dev/null
+    [ $rc -eq 124 ] || [ $rc -eq 137 ] && fail "$name: LMMS did not finish within 180 s (log: $work/$name.log)"
+    [ $rc -eq 0 ] || fail "$name: LMMS exited with $rc (log: $work/$name.log)"
+    # LMMS exits 0 even when the plug-in failed, so its log is the verdict.
+    local bad
+    bad=$(grep -E "could not be loaded|could not find entry point|Unhandled page fault|remote plugin died|Unhandled exception" "$work/$name.log")
+    [ -z "$bad" ] || fail "$name: LMMS reports: $bad"
+    grep -q "unique ID:" "$work/$name.log" || fail "$name: LMMS did not load the plug-in (no 'unique ID:' line)"
+    grep -E "unique ID:" "$work/$name.log" | grep -Eq "wkEv|2003519862|776[bB]4576" ||
+        fail "$name: LMMS loaded something else: $(grep 'unique ID:' "$work/$name.log")"
+    [ -s "$work/$name.wav" ] || fail "$name: no render written"
+    # The instrument drops the sample's last frame and LMMS pads to the bar: compare the
+    # tone itself, sample by sample.
+    local frames=$(( seconds * rate ))
+    run_host compare "Z:$work/in.wav" "Z:$work/$name.wav" --frames $frames >"$work/$name.compare" 2>&1 ||
+        fail "$name: the render is not the input: $(cat "$work/$name.compare")"
+    echo "lmms test: $name: loaded ($(grep -m1 'unique ID:' "$work/$name.log" | tr -s ' ')), $(cat "$work/$name.compare")"
+}
+
+render plain ""
+# Tune at 443 Hz (normalised 0.8) in program 3: LMMS restores the program and the
+# parameter when it loads the project; the audio still passes unchanged.
+render restored 'program="3" numparams="1" param0="0:Tune:0.8"'
+# The same state as a bank chunk saved by orvane-host, which LMMS hands to effSetChunk.
+run_host process "Z:$work/plugin.dll" "Z:$work/in.wav" "Z:$work/chunk-run.wav" --program 3 --param 0=0.8 \
+    --chunk-out "Z:$work/bank.bin" >/dev/null || fail "orvane-host could not save a bank chunk"
+render chunk "program=\"3\" chunk=\"$(base64 -w0 "$work/bank.bin")\""
+echo "lmms test: passed"
