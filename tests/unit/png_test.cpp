@@ -7,6 +7,9 @@
 #include <functional>
 #include <string>
 #include <vector>
+#ifndef _WIN32
+#include <thread>
+#endif
 
 #include "image/Inflater.h"
 #include "image/PngDecoder.h"
@@ -644,6 +647,27 @@ TEST(PngDecoder, SurvivesFlippedAndTruncatedFiles) {
         }
     }
 }
+
+#ifndef _WIN32
+// All working state belongs to the call, so decodes on two threads (first use of the
+// shared constant tables included) give what they give alone.
+TEST(PngDecoder, DecodesOnTwoThreadsAtOnce) {
+    const Bytes a = build(image(40, 30, 6, 8, 1), noise(4800, 30), {}, {Block::Fixed, Block::Dynamic}, {4, 3});
+    const Bytes b = build(image(33, 20, 3, 4), noise(340, 31), {chunk("PLTE", palette(16))}, {Block::Dynamic}, {1, 2});
+    bool same[2] = {true, true};
+    auto work = [](const Bytes* file, bool* ok) {
+        for (int i = 0; i < 50; ++i) {
+            const Decoded d = decode(*file);
+            if (d.code != kPngOk || d.rgba != decode(*file).rgba) *ok = false;
+        }
+    };
+    std::thread first(work, &a, &same[0]), second(work, &b, &same[1]);
+    first.join();
+    second.join();
+    EXPECT_TRUE(same[0]);
+    EXPECT_TRUE(same[1]);
+}
+#endif
 
 // The table-driven inflater against the bit-at-a-time one on streams of every block
 // kind, damaged byte by byte, cut short and given tight output limits: the same code
