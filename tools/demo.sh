@@ -1,6 +1,41 @@
 #!/usr/bin/env bash
-# The most useful thing the project can do so far.
+# make demo: what the plug-in does so far, shown through orvane-host under Wine.
+# Each step prints what it runs and what came of it; add further steps at the end.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bin="${ORVANE_BIN:-$here/build/bin}"
+plugin="$bin/Orvane.dll"
+host="$bin/orvane-host.exe"
+out="${ORVANE_DEMO_OUT:-$here/build/demo}"
+export WINEPREFIX="${WINEPREFIX:-$here/build/wineprefix}"
+export WINEDEBUG=-all
+
+for f in "$plugin" "$host"; do
+    [ -f "$f" ] || { echo "demo: $f is missing; run 'make win32' first" >&2; exit 1; }
+done
+"$here/tools/wine-prefix.sh"
+mkdir -p "$out"
+
+step() {  # step TITLE COMMAND...: prints the title and the command, then runs it
+    local title="$1"
+    shift
+    echo
+    echo "== $title"
+    echo "\$ $*"
+    "$@"
+}
+orvane_host() { "$here/cmake/wine-run.sh" "$host" "$@" | tr -d '\r'; }
+
 echo "Built products:"
-ls -l "$here/build/bin"
+ls -l "$bin"
+step "What a host learns when it scans the plug-in" orvane_host info "Z:$plugin"
+step "A short tone to tune: A2 (110 Hz), 1.5 s of stereo" \
+    orvane_host tone "Z:$out/a2.wav" --freq 110 --seconds 1.5 --format f32
+step "Through the plug-in the way a DAW plays it (processReplacing, 512-frame blocks)" \
+    orvane_host process "Z:$plugin" "Z:$out/a2.wav" "Z:$out/a2-through-orvane.wav" --block 512
+step "The tuner passes the audio through unchanged" \
+    orvane_host compare "Z:$out/a2.wav" "Z:$out/a2-through-orvane.wav"
+step "The same in double precision, with Tune at 442 Hz in program 2" \
+    orvane_host process "Z:$plugin" "Z:$out/a2.wav" "Z:$out/a2-double.wav" --double --program 2 --param 0=0.7
+echo
+echo "demo: files in $out"
