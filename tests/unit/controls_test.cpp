@@ -19,8 +19,14 @@
 #include "skin/JtFont.h"
 #include "skin/JtResource.h"
 #include "skin/JtSkin.h"
+#include "skin/JtSkinParser.h"
 #include "skin/TunerControlFactory.h"
 #include "unit/controls_test_plugin.h"
+
+#ifndef _WIN32
+#include "OrvaneResources.h"
+#include "platform/Platform.h"
+#endif
 
 namespace {
 
@@ -705,4 +711,116 @@ TEST(DisplaySnapshot, ARepaintRestoresTheBackgroundUnderTheControl) {
     EXPECT_EQ(f.pixel(*m), frameColour(1));
 }
 
+// ------------------------------------------------------------------ the embedded skin
+
+class EmbeddedSkin : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+#ifndef _WIN32
+        jt::platform::clearRegisteredResources();
+        registerOrvaneResources();
+#endif
+    }
+
+    void SetUp() override {
+        registerDisplayControls(factory);
+        skin.reset(loadEmbeddedSkin(factory));
+        ASSERT_TRUE(skin);
+        ASSERT_EQ(skin->controls().count(), 4);
+        for (JtControl* c : skin->controls()) c->reset();
+    }
+
+    // The view's full redraw and paint, into a buffer of the skin's size.
+    void redraw() {
+        surface.resetViewport();
+        skin->background()->drawFrame(surface, 0);
+        for (JtControl* c : skin->controls()) {
+            surface.setViewport(c->x(), c->y(), c->width(), c->height());
+            c->prepare(surface);
+        }
+        paint();
+    }
+    void paint() {
+        for (JtControl* c : skin->controls()) {
+            surface.setViewport(c->x(), c->y(), c->width(), c->height());
+            c->draw(surface);
+        }
+        surface.resetViewport();
+    }
+    // Pixels of the control's rectangle that differ from the bare background.
+    int changedPixels(const JtControl& c) const {
+        const JtBitmap& bg = skin->background()->bitmap();
+        int n = 0;
+        for (int32_t y = c.y(); y < c.y() + c.height(); ++y)
+            for (int32_t x = c.x(); x < c.x() + c.width(); ++x)
+                n += (surface.pixelAt(x, y) & 0xFFFFFFu) != (bg.row(y)[x] & 0xFFFFFFu);
+        return n;
+    }
+
+    ControlsTestPlugin plugin;
+    TunerControlFactory factory{&plugin};
+    std::unique_ptr<JtSkin> skin;
+    JtSurface surface{267, 206};
+};
+
+TEST_F(EmbeddedSkin, PlacesTheFourControlsOnTheirRectangles) {
+    struct Placed {
+        int32_t x, y, w, h;
+    };
+    const Placed placed[] = {{54, 75, 159, 50}, {9, 133, 248, 25}, {116, 182, 47, 14}, {174, 182, 83, 14}};
+    const JtArray<JtControl*>& controls = skin->controls();
+    EXPECT_NE(dynamic_cast<JtImgMeter*>(controls[0]), nullptr);
+    EXPECT_NE(dynamic_cast<JtImgCentDisplay*>(controls[1]), nullptr);
+    EXPECT_NE(dynamic_cast<JtValue*>(controls[2]), nullptr);
+    EXPECT_NE(dynamic_cast<JtFeatureText*>(controls[3]), nullptr);
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(controls[i]->page(), 1);
+        EXPECT_EQ(controls[i]->x(), placed[i].x) << i;
+        EXPECT_EQ(controls[i]->y(), placed[i].y) << i;
+        EXPECT_EQ(controls[i]->width(), placed[i].w) << i;
+        EXPECT_EQ(controls[i]->height(), placed[i].h) << i;
+    }
+    auto* note = static_cast<JtImgMeter*>(controls[0]);
+    EXPECT_EQ(note->image(), skin->findResource("note"));
+    for (auto [value, frame] : {std::pair{-1, 0}, {0, 1}, {5, 6}, {11, 12}}) EXPECT_EQ(note->frameFor(value), frame);
+    auto* cents = static_cast<JtImgCentDisplay*>(controls[1]);
+    EXPECT_EQ(cents->centreFrame(), 11);
+    EXPECT_EQ(cents->range(), 10);
+    EXPECT_EQ(static_cast<JtValue*>(controls[2])->parameter(), ControlsTestPlugin::kTune);
+}
+
+TEST_F(EmbeddedSkin, NoPitchShowsBlankFramesAndAHeldNoteShowsItsName) {
+    JtControl* note = skin->controls()[0];
+    JtControl* meter = skin->controls()[1];
+    redraw();
+    // No pitch: the blank note frame leaves the panel as it is; the idle meter
+    // frame still draws its empty bars.
+    EXPECT_EQ(changedPixels(*note), 0);
+    const int idleMeter = changedPixels(*meter);
+    EXPECT_GT(idleMeter, 0);
+
+    std::vector<int> letters;
+    for (int32_t n = 0; n < 12; ++n) {
+        plugin.note = n;
+        paint();
+        letters.push_back(changedPixels(*note));
+        EXPECT_GT(letters.back(), 100) << "note " << n;  // a large letter, not a speck
+    }
+    plugin.note = -1;
+    paint();
+    EXPECT_EQ(changedPixels(*note), 0);
+
+    // Every cent frame draws something different from the idle one.
+    plugin.note = 0;
+    std::vector<std::vector<uint32_t>> frames;
+    for (int32_t c = -50; c <= 50; c += 5) {
+        plugin.cents = c;
+        paint();
+        std::vector<uint32_t> px;
+        for (int32_t y = meter->y(); y < meter->y() + meter->height(); ++y)
+            for (int32_t x = meter->x(); x < meter->x() + meter->width(); ++x) px.push_back(surface.pixelAt(x, y));
+        for (const auto& earlier : frames) EXPECT_NE(px, earlier) << "cents " << c;
+        frames.push_back(px);
+    }
+}
 }  // namespace
