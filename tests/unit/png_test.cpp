@@ -455,6 +455,26 @@ TEST(PngDecoder, StoredFixedAndDynamicBlocksInOneStream) {
     EXPECT_EQ(mixed.rgba, rows);
 }
 
+TEST(PngDecoder, LengthSymbols286And287AreIgnored) {
+    const Image im = image(8, 8, 6, 8);
+    const Bytes rows = noise(256, 13);
+    const Bytes lines = scanlines(im, rows);
+    // Early in the stream (plenty of input and output left) and again near its end.
+    BitWriter w;
+    w.bits(3, 3);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i == 3 || i == lines.size() - 2) {
+            fixedSymbol(w, 286);
+            fixedSymbol(w, 287);
+        }
+        fixedSymbol(w, lines[i]);
+    }
+    fixedSymbol(w, 256);
+    const Decoded d = decode(withDeflate(im, w.bytes()));
+    ASSERT_EQ(d.code, kPngOk);
+    EXPECT_EQ(d.rgba, rows);
+}
+
 TEST(PngDecoder, IntegrityChecksAreNotVerified) {
     const Image im = image(3, 2, 2, 8);
     const Bytes rows = noise(18, 7);
