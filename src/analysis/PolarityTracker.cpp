@@ -39,66 +39,56 @@ bool PolarityTracker::create(double rate) {
     return true;
 }
 
-double PolarityTracker::step(double v) {
-    period = 0.0;
-    if (!ring_) return 0.0;
-    const int32_t w = write_;
-    ring_[w] = v;
+void PolarityTracker::crossing(int32_t w) {
     const double t = threshold;
-
-    if (previous <= t && v > t) {
-        if (oldest_ != next_) {
-            double bestScore = kLargestFloat;
-            int32_t best = -1;
-            int32_t bestDistance = 0;
-            for (int32_t k = oldest_; k != next_; k = wrapList(k)) {
-                const int32_t position = list_[k];
-                if (position == kNoPosition) continue;
-                int32_t d = w - position;
-                if (d < 0) d += ringLength_;
-                if (d < shortestPeriod || d > longestPeriod) continue;
-                const int32_t stride = d / 22 + 1;
-                int32_t p = w;
-                int32_t q = position;
-                double sum = 0.0;
-                double peak = 0.0;
-                for (int32_t i = 0; i < kMatchPairs; ++i) {
-                    p = before(p, stride);
-                    q = before(q, stride);
-                    const double a = ring_[p];
-                    const double b = ring_[q];
-                    sum = sum + std::fabs(a - b);
-                    if (a > peak) peak = a;
-                    if (b > peak) peak = b;
-                    if (-a > peak) peak = -a;
-                    if (-b > peak) peak = -b;
-                }
-                if (peak > 0.0) {
-                    const double score = sum / (peak * 20.0);
-                    if (score < kMaxScore && score < bestScore) {
-                        bestScore = score;
-                        best = k;
-                        bestDistance = d;
-                    }
-                }
+    if (oldest_ != next_) {
+        double bestScore = kLargestFloat;
+        int32_t best = -1;
+        int32_t bestDistance = 0;
+        for (int32_t k = oldest_; k != next_; k = wrapList(k)) {
+            const int32_t position = list_[k];
+            if (position == kNoPosition) continue;
+            int32_t d = w - position;
+            if (d < 0) d += ringLength_;
+            if (d < shortestPeriod || d > longestPeriod) continue;
+            const int32_t stride = d / 22 + 1;
+            int32_t p = w;
+            int32_t q = position;
+            double sum = 0.0;
+            double peak = 0.0;
+            for (int32_t i = 0; i < kMatchPairs; ++i) {
+                p = before(p, stride);
+                q = before(q, stride);
+                const double a = ring_[p];
+                const double b = ring_[q];
+                sum = sum + std::fabs(a - b);
+                if (a > peak) peak = a;
+                if (b > peak) peak = b;
+                if (-a > peak) peak = -a;
+                if (-b > peak) peak = -b;
             }
-            if (best >= 0) {
-                const double c0 = ring_[w];
-                const double c1 = ring_[before(w, 1)];
-                const int32_t m = list_[best];
-                const double m0 = ring_[m];
-                const double m1 = ring_[before(m, 1)];
-                period = static_cast<double>(bestDistance) - (c0 - t) / (c0 - c1) + (m0 - t) / (m0 - m1);
-                oldest_ = wrapList(best);
+            if (peak > 0.0) {
+                const double score = sum / (peak * 20.0);
+                // Strictly smaller: among equal scores the older entry stays.
+                if (score < kMaxScore && score < bestScore) {
+                    bestScore = score;
+                    best = k;
+                    bestDistance = d;
+                }
             }
         }
-        list_[next_] = w;
-        next_ = wrapList(next_);
-        if (next_ == oldest_) oldest_ = wrapList(oldest_);
+        if (best >= 0) {
+            const double c0 = ring_[w];
+            const double c1 = ring_[before(w, 1)];
+            const int32_t m = list_[best];
+            const double m0 = ring_[m];
+            const double m1 = ring_[before(m, 1)];
+            period = static_cast<double>(bestDistance) - (c0 - t) / (c0 - c1) + (m0 - t) / (m0 - m1);
+            // The matched crossing and every older one leave the list.
+            oldest_ = wrapList(best);
+        }
     }
-
-    write_ = w + 1 == ringLength_ ? 0 : w + 1;
-    if (write_ == list_[oldest_]) oldest_ = wrapList(oldest_);
-    previous = v;
-    return period;
+    list_[next_] = w;
+    next_ = wrapList(next_);
+    if (next_ == oldest_) oldest_ = wrapList(oldest_);
 }

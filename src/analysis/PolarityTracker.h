@@ -27,8 +27,21 @@ public:
     void release();
     bool hasRing() const { return ring_ != nullptr; }
 
-    // One sample; returns the period found at this sample (0 when none).
-    double step(double v);
+    // One sample; returns the period found at this sample (0 when none). The common
+    // case (no crossing) stays inline; the search runs out of line.
+    double step(double v) {
+        period = 0.0;
+        if (!ring_) return 0.0;
+        const int32_t w = write_;
+        ring_[w] = v;
+        if (previous <= threshold && v > threshold) crossing(w);
+        write_ = w + 1 == ringLength_ ? 0 : w + 1;
+        // A crossing whose sample is about to be overwritten leaves the list; tested
+        // whether or not the list is empty.
+        if (write_ == list_[oldest_]) oldest_ = wrapList(oldest_);
+        previous = v;
+        return period;
+    }
 
     // Test access to the state the rules are written in.
     int32_t ringLength() const { return ringLength_; }
@@ -46,6 +59,8 @@ public:
     double period = 0.0;
 
 private:
+    // A rising crossing at write position w: search the list, refine, store w.
+    void crossing(int32_t w);
     int32_t before(int32_t position, int32_t distance) const {
         int32_t p = position - distance;
         return p < 0 ? p + ringLength_ : p;
