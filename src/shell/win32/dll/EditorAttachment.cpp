@@ -10,6 +10,13 @@
 #include "skin/JtSkinParser.h"
 #include "skin/TunerControlFactory.h"
 
+namespace {
+// The effect knows its editor only as an AEffEditor; these are the only editors it is given.
+void requestEditorUpdate(AEffEditor* editor) { static_cast<JtEditor*>(editor)->requestUpdate(); }
+void updateEditor(AEffEditor* editor) { static_cast<JtEditor*>(editor)->update(); }
+const TunerPlugin::EditorHooks kEditorHooks = {requestEditorUpdate, updateEditor};
+}  // namespace
+
 void attachSkinnedEditor(TunerPlugin& effect) {
     JtEditor* editor = nullptr;
     try {
@@ -24,7 +31,7 @@ void attachSkinnedEditor(TunerPlugin& effect) {
             return;
         }
         editor->attachSkin(skin);
-        effect.attachEditor(editor);
+        effect.attachEditor(editor, &kEditorHooks);
     } catch (...) {
         // A half-built editor is worse than none; the effect still works without it.
         if (editor && effect.getEditor() != editor) delete editor;
