@@ -27,3 +27,7 @@ function(orvane_editor_host_test name script)
 endfunction()
 
 orvane_editor_host_test(host_editor_tuning tuning.cmake)
+orvane_editor_host_test(host_editor_throttle throttle.cmake)
+orvane_editor_host_test(host_editor_text_entry text_entry.cmake)
+orvane_editor_host_test(host_editor_instances instances.cmake)
+orvane_editor_host_test(host_editor_native_match native_match.cmake)
