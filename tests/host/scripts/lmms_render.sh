@@ -17,7 +17,10 @@ fail() { echo "lmms test: $*" >&2; exit 1; }
 command -v lmms >/dev/null || fail "lmms is not installed (apt-get install lmms:i386 lmms-vst-server:i386)"
 [ -x /usr/lib/i386-linux-gnu/lmms/RemoteVstPlugin ] || fail "LMMS's 32-bit VST helper is missing (lmms-vst-server:i386)"
 
-rm -rf "$work"
+# Everything but the Wine prefix starts afresh; the prefix takes a while to create
+# and holds nothing of the previous run that matters.
+mkdir -p "$work"
+find "$work" -mindepth 1 -maxdepth 1 ! -name wineprefix -exec rm -rf {} +
 mkdir -p "$work/home"
 export HOME="$work/home"
 # LMMS's Wine helper gets its own prefix, crash dialogs off (tools/wine-prefix.sh).
