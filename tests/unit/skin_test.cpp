@@ -33,7 +33,10 @@
 #endif
 
 #if __has_include("controls/display/JtDisplayControls.h")
+#include "controls/display/JtCentDisplay.h"
 #include "controls/display/JtDisplayControls.h"
+#include "controls/display/JtImgMeter.h"
+#include "controls/display/JtValue.h"
 #define SKIN_TEST_HAS_DISPLAY_CONTROLS 1
 #endif
 
@@ -1261,6 +1264,18 @@ TEST_F(SkinTest, EmbeddedSkin) {
     EXPECT_EQ(meter->rows(), 22);
 #ifdef SKIN_TEST_HAS_DISPLAY_CONTROLS
     ASSERT_EQ(skin->controls().count(), 4);
+    EXPECT_NE(dynamic_cast<JtImgMeter*>(skin->controls()[0]), nullptr);
+    EXPECT_NE(dynamic_cast<JtImgCentDisplay*>(skin->controls()[1]), nullptr);
+    EXPECT_NE(dynamic_cast<JtValue*>(skin->controls()[2]), nullptr);
+    EXPECT_NE(dynamic_cast<JtFeatureText*>(skin->controls()[3]), nullptr);
+    for (JtControl* c : skin->controls()) EXPECT_EQ(c->plugin(), &tuner);
+
+    // The framework's own factory does not know the cent display: the parse ends there.
+    JtControlFactory plain(&tuner);
+    registerDisplayControls(plain);
+    std::unique_ptr<JtSkin> framework(loadEmbeddedSkin(plain));
+    ASSERT_TRUE(framework);
+    EXPECT_EQ(framework->controls().count(), 1);
 #else
     // Without the display controls the parse ends at the first control line.
     EXPECT_EQ(skin->controls().count(), 0);
