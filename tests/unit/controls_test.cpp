@@ -519,6 +519,12 @@ TEST(CentDisplay, BarsFollowTheControlSize) {
         EXPECT_EQ(d->bar(i).top, -4);
         EXPECT_EQ(d->bar(i).bottom, 0);
     }
+    // Sizes at the ends of the 32-bit range still give ordered bars.
+    for (int32_t w : {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()}) {
+        d->setGeometry(1, 0, 0, w, 25);
+        d->reset();
+        for (int32_t i = 0; i < 21; ++i) EXPECT_LE(d->bar(i).left, d->bar(i).right) << w << " bar " << i;
+    }
 }
 
 TEST(CentDisplay, LightsTheBarTheCentsFallIn) {
@@ -639,6 +645,12 @@ TEST(Value, ClickOpensTheTextBoxOverTheControlWithoutCapture) {
     EXPECT_EQ(v->entry().openings(), 1);
     EXPECT_FALSE(locked->onLeftDown(false, false, 1, 1));
     EXPECT_EQ(locked->entry().openings(), 0);
+
+    // A control placed at the far end of the coordinate range: the box's far edges
+    // stay in range.
+    v->setGeometry(1, std::numeric_limits<int32_t>::max() - 5, 0, 47, 14);
+    v->onLeftDown(false, false, 0, 0);
+    EXPECT_EQ(v->entry().lastRect().right, std::numeric_limits<int32_t>::max());
 }
 
 TEST(FeatureText, ShowsTheFeatureTextAndRepaintsOnlyWhenItChanges) {

@@ -1,5 +1,6 @@
 #include "controls/display/JtCentDisplay.h"
 
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -20,10 +21,19 @@ const JtColourResource* findColour(JtSkin* skin, const char* name) {
         JtControl::findResourceOfType(skin, name, JtColourResource::kTypeName));
 }
 
-JtRect makeBar(int32_t left, int32_t right, int32_t height) {
+// Computed in 64 bits: a skin may give any 32-bit size, and the last bar's right
+// edge of a width near the 32-bit limit lies just beyond it. Edges are kept within
+// the 32-bit range.
+int32_t edge(int64_t v) {
+    if (v < INT32_MIN) return INT32_MIN;
+    if (v > INT32_MAX) return INT32_MAX;
+    return static_cast<int32_t>(v);
+}
+
+JtRect makeBar(int64_t left, int64_t right, int32_t height) {
     JtRect r;
-    r.left = left;
-    r.right = right;
+    r.left = edge(left);
+    r.right = edge(right);
     r.top = 0;
     r.bottom = height;
     if (r.left > r.right) std::swap(r.left, r.right);
@@ -98,16 +108,16 @@ JtControl* JtCentDisplay::create(JtPlugin* plugin, JtSkin* skin, const JtArray<c
 }
 
 void JtCentDisplay::reset() {
-    const int32_t w = width();
+    const int64_t w = width();
     const int32_t h = height();
-    const int32_t gap = w / 110;
-    const int32_t cell = w / 22;
-    const int32_t barWidth = cell - gap;
-    const int32_t wide = w / 11;
+    const int64_t gap = w / 110;
+    const int64_t cell = w / 22;
+    const int64_t barWidth = cell - gap;
+    const int64_t wide = w / 11;
     for (int32_t i = 0; i < kCentreBar; ++i) bars_[i] = makeBar(i * cell, i * cell + barWidth, h);
     bars_[kCentreBar] = makeBar(kCentreBar * cell, kCentreBar * cell + wide, h);
     for (int32_t i = kCentreBar + 1; i < kBarCount; ++i) {
-        const int32_t left = kCentreBar * cell + wide + gap + (i - (kCentreBar + 1)) * cell;
+        const int64_t left = kCentreBar * cell + wide + gap + (i - (kCentreBar + 1)) * cell;
         bars_[i] = makeBar(left, left + barWidth, h);
     }
     markDirty();

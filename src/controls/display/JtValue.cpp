@@ -1,6 +1,7 @@
 #include "controls/display/JtValue.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -64,11 +65,17 @@ bool JtValue::onLeftDown(bool, bool, int32_t, int32_t) {
     JtParameter* parameter = plugin()->parameter(parameter_);
     if (!parameter || !parameter->acceptsText()) return false;
     entry_.setFont(font_->getHandle());
+    // The far edges in 64 bits, kept within range: a skin may place a control
+    // anywhere.
+    auto farEdge = [](int32_t start, int32_t size) {
+        const int64_t v = int64_t{start} + size;
+        return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
+    };
     JtRect rect;
     rect.left = x();
     rect.top = y();
-    rect.right = x() + width();
-    rect.bottom = y() + height();
+    rect.right = farEdge(x(), width());
+    rect.bottom = farEdge(y(), height());
     entry_.startEditing(rect);
     // No capture: the box must get the keystrokes that follow.
     return false;
