@@ -321,8 +321,8 @@ void scenarioRatesAndBlocks(Context& ctx, Checks& checks) {
             p->configure(rate, static_cast<int32_t>(block));
             p->resume();
             ++combos;
-            // Enough frames for the analysis to see a few periods at this rate.
-            size_t frames = std::max<size_t>(block * 2, static_cast<size_t>(rate / (ctx.options.quick ? 40 : 10)));
+            // A quarter second: the analysis publishes a reading every tenth of a second.
+            size_t frames = std::max<size_t>(block * 2, static_cast<size_t>(rate / (ctx.options.quick ? 40 : 4)));
             size_t blocks = std::max<size_t>(2, frames / block);
             for (size_t b = 0; b < blocks && checks.ok(); ++b)
                 runner.run(static_cast<Entry>((combos + b) % 3), block, rate, false, checks);
