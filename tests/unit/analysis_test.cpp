@@ -179,7 +179,7 @@ TEST(AnalysisTracker, CleanSineGivesTheSamePeriodAtEveryCrossing) {
             const PolarityTracker& t = *trackers[k];
             if (t.period == 0.0) continue;
             ++estimates[k];
-            EXPECT_NEAR(t.period, kRate / 440.0, 2e-3) << "sample " << i;
+            EXPECT_NEAR(t.period, kRate / 440.0, 2e-4) << "sample " << i;
             // Each match drops everything older: only the new crossing is left.
             EXPECT_EQ((t.next() + 12 - t.oldest()) % 12, 1);
         }
@@ -187,8 +187,8 @@ TEST(AnalysisTracker, CleanSineGivesTheSamePeriodAtEveryCrossing) {
     }
     EXPECT_GT(estimates[0], 400);
     EXPECT_GT(estimates[1], 400);
-    // The 17th estimate (both trackers alternate) comes about 1006 samples in.
-    EXPECT_NEAR(firstAccepted, 1006, 10);
+    // The 17th estimate (the trackers alternate) is the first accepted, 1006 samples in.
+    EXPECT_EQ(firstAccepted, 1006);
 }
 
 TEST(AnalysisTracker, SilenceFindsNothing) {

@@ -3,3 +3,11 @@ orvane_test(tuner_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tuner_test.cpp DEPS orv
 orvane_test(tuner_alloc_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tuner_alloc_test.cpp DEPS orvane_shell orvane_analysis orvane_params orvane_vst orvane_base NATIVE_ONLY)
 # Threads: run for a few seconds; ThreadSanitizer in the native-tsan build.
 orvane_test(tuner_threads_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tuner_threads_test.cpp DEPS orvane_shell orvane_analysis orvane_params orvane_vst orvane_base NATIVE_ONLY TIMEOUT 300)
+# The command-line tuner, run on generated files (native only, like the tool).
+if(TARGET orvane-tune)
+  orvane_test(tuner_tool_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tuner_tool_test.cpp DEPS orvane_shell orvane_analysis orvane_params orvane_vst orvane_base NATIVE_ONLY)
+  if(TARGET tuner_tool_test)
+    target_compile_definitions(tuner_tool_test PRIVATE ORVANE_TUNE_TOOL="$<TARGET_FILE:orvane-tune>")
+    add_dependencies(tuner_tool_test orvane-tune)
+  endif()
+endif()
