@@ -39,3 +39,28 @@ step "The same in double precision, with Tune at 442 Hz in program 2" \
     orvane_host process "Z:$plugin" "Z:$out/a2.wav" "Z:$out/a2-double.wav" --double --program 2 --param 0=0.7
 echo
 echo "demo: files in $out"
+
+# The editor tuning a real instrument: the bundled guitar recording (open A string)
+# played in real time into the plug-in's editor window, photographed as it goes.
+# Needs a display; without one a private Xvfb stands in.
+guitar="$here/resources/demo/guitar_a2.wav"
+shots="$out/editor"
+mkdir -p "$shots"
+editor_host() {
+    if [ -n "${DISPLAY:-}" ]; then
+        orvane_host "$@"
+    else
+        # Wine keeps the display-less desktop of the steps above until its server ends.
+        wineserver -w
+        "$here/tools/with-xvfb.sh" "$here/cmake/wine-run.sh" "$host" "$@" | tr -d '\r'
+    fi
+}
+step "The editor tuning the guitar recording (Tune 440 Hz): screenshots at 0.5, 1.0, 2.0 and 2.8 s" \
+    editor_host editor "Z:$plugin" --audio "Z:$guitar" --screenshot "Z:$shots/guitar-a2.png" \
+    --at 0.5 --at 1.0 --at 2.0 --at 2.8 --seconds 3
+step "The same string against Tune 445 Hz: the meter shows it flat" \
+    editor_host editor "Z:$plugin" --audio "Z:$guitar" --param 0=1 --screenshot "Z:$shots/guitar-a2-tune445.png" \
+    --at 1.0
+echo
+echo "demo: editor screenshots in $shots:"
+ls -1 "$shots"/*.png
