@@ -17,9 +17,7 @@ inline double roundHalfEven(double x) {
 }
 
 // True when x is finite and its integer part fits an int32.
-inline bool fitsInt32(double x) {
-    return x > -2147483649.0 && x < 2147483648.0;
-}
+inline bool fitsInt32(double x) { return x > -2147483649.0 && x < 2147483648.0; }
 
 // trunc(x) + 1 as an int32, saturated at the ends of the range (x must not be NaN).
 inline int32_t truncPlusOneSaturated(double x) {

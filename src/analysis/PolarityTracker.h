@@ -70,9 +70,8 @@ private:
     int32_t ringLength_ = 0;
     double* ring_ = nullptr;
     int32_t write_ = 0;
-    int32_t list_[kListSize] = {kNoPosition, kNoPosition, kNoPosition, kNoPosition,
-                                kNoPosition, kNoPosition, kNoPosition, kNoPosition,
-                                kNoPosition, kNoPosition, kNoPosition, kNoPosition};
+    int32_t list_[kListSize] = {kNoPosition, kNoPosition, kNoPosition, kNoPosition, kNoPosition, kNoPosition,
+                                kNoPosition, kNoPosition, kNoPosition, kNoPosition, kNoPosition, kNoPosition};
     int32_t next_ = 0;
     int32_t oldest_ = 0;
 };

@@ -42,7 +42,8 @@ void PublishedText::publish(const char* text) {
     visible_.store(bufferText(target.words), std::memory_order_release);
     sequence_.store(seq + 2, std::memory_order_release);
     next_ = next_ + 1 == kDepth ? 0 : next_ + 1;
-    if (Observer observer = observer_.load(std::memory_order_acquire)) observer(this, reinterpret_cast<const char*>(bytes));
+    if (Observer observer = observer_.load(std::memory_order_acquire))
+        observer(this, reinterpret_cast<const char*>(bytes));
 }
 
 void PublishedText::clear() {

@@ -9,7 +9,8 @@ static_assert(sizeof(std::atomic<int32_t>) == 4, "the long features are read as 
 static_assert(std::atomic<int32_t>::is_always_lock_free, "lock-free note and cents");
 static_assert(sizeof(std::atomic<const char*>) == sizeof(const char*), "the note name is read as a pointer");
 
-const char* const TuningResult::kNoteNames[12] = {"A", "A#", "B", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#"};
+const char* const TuningResult::kNoteNames[12] = {"A",  "A#", "B", "C",  "C#", "D",
+                                                  "D#", "E",  "F", "F#", "G",  "G#"};
 const char TuningResult::kEmptyText[1] = {'\0'};
 
 TuningResult::TuningResult() = default;

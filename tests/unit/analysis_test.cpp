@@ -155,7 +155,8 @@ TEST(AnalysisTracker, PeriodBoundsAreInclusive) {
         int32_t period;
         double estimate;  // 0: none
     };
-    for (const Case& c : {Case{29, 29.0}, Case{28, 56.0}, Case{1470, 1470.0}, Case{1471, 0.0}, Case{100, 100.0}}) {
+    for (const Case& c :
+         {Case{29, 29.0}, Case{28, 56.0}, Case{1470, 1470.0}, Case{1471, 0.0}, Case{100, 100.0}}) {
         SCOPED_TRACE(c.period);
         const std::vector<double> found = pulseEstimates(c.period, 5);
         if (c.estimate == 0.0) {
@@ -427,10 +428,20 @@ TEST(AnalysisText, FrequencyFormat) {
         const char* text;
     };
     const Case cases[] = {
-        {1000.0, "1000.00Hz"}, {0.0, "0.00Hz"},     {0.125, "0.12Hz"},   {0.375, "0.38Hz"},
-        {2.675, "2.67Hz"},     {1520.7, "1520.70Hz"}, {0.005, "0.01Hz"}, {1e-300, "0.00Hz"},
-        {-3.5, "-3.50Hz"},     {-0.0, "-0.00Hz"},   {inf, "infHz"},      {99.995, "100.00Hz"},
-        {1e20, "100000000000000"}, {123456789012.25, "123456789012.25"},
+        {1000.0, "1000.00Hz"},
+        {0.0, "0.00Hz"},
+        {0.125, "0.12Hz"},
+        {0.375, "0.38Hz"},
+        {2.675, "2.67Hz"},
+        {1520.7, "1520.70Hz"},
+        {0.005, "0.01Hz"},
+        {1e-300, "0.00Hz"},
+        {-3.5, "-3.50Hz"},
+        {-0.0, "-0.00Hz"},
+        {inf, "infHz"},
+        {99.995, "100.00Hz"},
+        {1e20, "100000000000000"},
+        {123456789012.25, "123456789012.25"},
     };
     for (const Case& c : cases) EXPECT_EQ(frequencyText(c.hz), c.text) << c.hz;
     EXPECT_EQ(frequencyText(440.0, 4), "440");

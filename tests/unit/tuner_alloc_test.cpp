@@ -61,9 +61,15 @@ struct Blocks {
             double* inD[2] = {sourceD.data() + start, sourceD.data() + start};
             double* outD[2] = {outLD.data() + start, outRD.data() + start};
             switch ((start / 512) % 3) {
-                case 0: t.processReplacing(in, out, 512); break;
-                case 1: t.processDoubleReplacing(inD, outD, 512); break;
-                default: t.process(in, out, 512); break;
+                case 0:
+                    t.processReplacing(in, out, 512);
+                    break;
+                case 1:
+                    t.processDoubleReplacing(inD, outD, 512);
+                    break;
+                default:
+                    t.process(in, out, 512);
+                    break;
             }
             if (start % 8192 == 0) {
                 t.setParameter(0, 0.5f);

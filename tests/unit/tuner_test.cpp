@@ -87,14 +87,36 @@ TEST(Tuner, HostAnswers) {
         VstInt32 answer;
     };
     const Case cases[] = {
-        {"sendVstEvents", -1},   {"sendVstMidiEvent", -1},   {"sendVstTimeInfo", -1},  {"receiveVstEvents", -1},
-        {"receiveVstMidiEvent", -1}, {"receiveVstTimeInfo", -1}, {"offline", -1},     {"plugAsChannelInsert", 1},
-        {"plugAsSend", -1},      {"mixDryWet", -1},          {"noRealTime", 0},        {"multipass", 0},
-        {"metapass", 0},         {"1in1out", 1},             {"1in2out", -1},          {"2in1out", -1},
-        {"2in2out", 1},          {"2in4out", -1},            {"4in2out", -1},          {"4in4out", -1},
-        {"4in8out", -1},         {"8in4out", -1},            {"8in8out", -1},          {"midiProgramNames", -1},
-        {"conformsToWindowRules", 0}, {"bypass", 1},         {"Bypass", 0},            {"bypass ", 0},
-        {"", 0},                 {"somethingElse", 0},
+        {"sendVstEvents", -1},
+        {"sendVstMidiEvent", -1},
+        {"sendVstTimeInfo", -1},
+        {"receiveVstEvents", -1},
+        {"receiveVstMidiEvent", -1},
+        {"receiveVstTimeInfo", -1},
+        {"offline", -1},
+        {"plugAsChannelInsert", 1},
+        {"plugAsSend", -1},
+        {"mixDryWet", -1},
+        {"noRealTime", 0},
+        {"multipass", 0},
+        {"metapass", 0},
+        {"1in1out", 1},
+        {"1in2out", -1},
+        {"2in1out", -1},
+        {"2in2out", 1},
+        {"2in4out", -1},
+        {"4in2out", -1},
+        {"4in4out", -1},
+        {"4in8out", -1},
+        {"8in4out", -1},
+        {"8in8out", -1},
+        {"midiProgramNames", -1},
+        {"conformsToWindowRules", 0},
+        {"bypass", 1},
+        {"Bypass", 0},
+        {"bypass ", 0},
+        {"", 0},
+        {"somethingElse", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(t->canDo(c.text), c.answer) << c.text;
     EXPECT_EQ(t->canDo(nullptr), 0);
@@ -243,7 +265,8 @@ TEST(Tuner, ReferencePitchFollowsTune) {
     void* data = nullptr;
     const VstInt32 size = t->getChunk(&data, true);
     ASSERT_EQ(size, 33);
-    std::vector<unsigned char> record(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+    std::vector<unsigned char> record(static_cast<unsigned char*>(data),
+                                      static_cast<unsigned char*>(data) + size);
     const double one = 1.0;
     std::memcpy(record.data() + 25, &one, 8);
     EXPECT_EQ(t->setChunk(record.data(), size, true), 33);
@@ -259,8 +282,8 @@ TEST(Tuner, UnusableTuneValuesPublishNoNote) {
         float normalised;
         bool note;
     };
-    for (const Case& c : {Case{std::nanf(""), false}, Case{inf, false}, Case{-inf, false}, Case{-50.0f, false},
-                          Case{1e30f, true}, Case{FLT_MAX, true}, Case{-43.5f, false}}) {
+    for (const Case& c : {Case{std::nanf(""), false}, Case{inf, false}, Case{-inf, false},
+                          Case{-50.0f, false}, Case{1e30f, true}, Case{FLT_MAX, true}, Case{-43.5f, false}}) {
         SCOPED_TRACE(c.normalised);
         auto t = makeTuner();
         t->setParameter(0, c.normalised);
@@ -411,8 +434,8 @@ TEST_P(TunerGolden, ReadingsSampleBySample) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, TunerGolden,
-                         ::testing::Values(Golden{"sweep", sweep}, Golden{"plucked", plucked}, Golden{"noise", noise},
-                                           Golden{"silence", silence}),
+                         ::testing::Values(Golden{"sweep", sweep}, Golden{"plucked", plucked},
+                                           Golden{"noise", noise}, Golden{"silence", silence}),
                          [](const ::testing::TestParamInfo<Golden>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -11,7 +11,9 @@ namespace tunertest {
 
 struct Reading {
     std::string frequency, note, cents;
-    bool operator==(const Reading& o) const { return frequency == o.frequency && note == o.note && cents == o.cents; }
+    bool operator==(const Reading& o) const {
+        return frequency == o.frequency && note == o.note && cents == o.cents;
+    }
     bool empty() const { return frequency.empty() && note.empty() && cents.empty(); }
 };
 
@@ -38,7 +40,8 @@ inline std::vector<std::string> readings(TunerPlugin& t, const std::vector<float
         if (r == last) continue;
         last = r;
         const std::string sample = std::to_string(start + n - 1);
-        lines.push_back(r.empty() ? sample + " -" : sample + " " + r.frequency + " " + r.note + " " + r.cents);
+        lines.push_back(r.empty() ? sample + " -"
+                                  : sample + " " + r.frequency + " " + r.note + " " + r.cents);
     }
     return lines;
 }

@@ -41,18 +41,19 @@ struct ReaderLog {
 };
 
 void readEverything(TunerPlugin& t, ReaderLog& log) {
-    static const std::set<std::string> names = {"", "A", "A#", "B", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#"};
+    static const std::set<std::string> names = {"",   "A", "A#", "B",  "C", "C#", "D",
+                                                "D#", "E", "F",  "F#", "G", "G#"};
     const int32_t note = static_cast<const std::atomic<int32_t>*>(t.findFeature("NoteInt")->value())->load();
     const int32_t cents = static_cast<const std::atomic<int32_t>*>(t.findFeature("CentInt")->value())->load();
     if (note < -1 || note > 11) log.problems.push_back("note index " + std::to_string(note));
     if (cents < -50 || cents > 50) log.problems.push_back("cents " + std::to_string(cents));
-    const char* name = static_cast<const std::atomic<const char*>*>(t.findFeature("NoteName")->value())->load(
-        std::memory_order_acquire);
+    const char* name = static_cast<const std::atomic<const char*>*>(t.findFeature("NoteName")->value())
+                           ->load(std::memory_order_acquire);
     if (!names.count(name)) log.problems.push_back(std::string("note name ") + name);
     // The text features' locations point into the effect's own buffers.
     for (const char* feature : {"FreqStr", "CentStr"}) {
-        const char* p = static_cast<const std::atomic<const char*>*>(t.findFeature(feature)->value())->load(
-            std::memory_order_acquire);
+        const char* p = static_cast<const std::atomic<const char*>*>(t.findFeature(feature)->value())
+                            ->load(std::memory_order_acquire);
         const PublishedText& owner =
             std::strcmp(feature, "FreqStr") == 0 ? t.result().frequencyText() : t.result().centText();
         if (!owner.owns(p)) log.problems.push_back(std::string(feature) + " points elsewhere");
@@ -97,9 +98,15 @@ TEST(TunerThreads, AudioHostAndReadersTogether) {
             double* inD[2] = {signalD.data() + pos, signalD.data() + pos};
             double* outD[2] = {outLD.data(), outRD.data()};
             switch (blocks.load() % 3) {
-                case 0: t.processReplacing(in, out, kBlock); break;
-                case 1: t.processDoubleReplacing(inD, outD, kBlock); break;
-                default: t.process(in, out, kBlock); break;
+                case 0:
+                    t.processReplacing(in, out, kBlock);
+                    break;
+                case 1:
+                    t.processDoubleReplacing(inD, outD, kBlock);
+                    break;
+                default:
+                    t.process(in, out, kBlock);
+                    break;
             }
             pos += kBlock;
             ++blocks;
@@ -110,19 +117,36 @@ TEST(TunerThreads, AudioHostAndReadersTogether) {
         signals::Noise random(11);
         void* data = nullptr;
         const VstInt32 bankSize = t.getChunk(&data, false);
-        std::vector<unsigned char> bank(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + bankSize);
+        std::vector<unsigned char> bank(static_cast<unsigned char*>(data),
+                                        static_cast<unsigned char*>(data) + bankSize);
         char text[64];
         long step = 0;
         while (!stop.load()) {
             switch (step++ % 8) {
-                case 0: t.setParameter(0, static_cast<float>(random.next() + 0.5)); break;
-                case 1: t.setProgram(static_cast<VstInt32>((random.next() + 0.5) * 10.0)); break;
-                case 2: t.setChunk(bank.data(), bankSize, false); break;
-                case 3: t.setBypass(random.next() > 0.3); break;
-                case 4: t.suspend(); break;
-                case 5: t.resume(); break;
-                case 6: t.string2parameter(0, "442"); break;
-                default: t.getParameterDisplay(0, text); break;
+                case 0:
+                    t.setParameter(0, static_cast<float>(random.next() + 0.5));
+                    break;
+                case 1:
+                    t.setProgram(static_cast<VstInt32>((random.next() + 0.5) * 10.0));
+                    break;
+                case 2:
+                    t.setChunk(bank.data(), bankSize, false);
+                    break;
+                case 3:
+                    t.setBypass(random.next() > 0.3);
+                    break;
+                case 4:
+                    t.suspend();
+                    break;
+                case 5:
+                    t.resume();
+                    break;
+                case 6:
+                    t.string2parameter(0, "442");
+                    break;
+                default:
+                    t.getParameterDisplay(0, text);
+                    break;
             }
             // Leave the audio thread time to get a pitch between resets.
             std::this_thread::sleep_for(std::chrono::milliseconds(step % 8 == 3 ? 20 : 2));

@@ -1,6 +1,8 @@
 // orvane-tune run as a user runs it: generated WAV files in, its lines out, and the
 // same readings as the effect fed directly.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -8,8 +10,6 @@
 #include <fstream>
 #include <regex>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "unit/analysis_signals.h"
@@ -27,7 +27,8 @@ void put16(std::ofstream& o, uint16_t v) {
 
 // 32-bit float WAV, channels interleaved from `channels` equal-length signals.
 std::string writeWav(const std::string& name, int rate, const std::vector<std::vector<float>>& channels) {
-    const std::string path = std::string(::testing::TempDir()) + "orvane_tune_" + std::to_string(getpid()) + "_" + name;
+    const std::string path =
+        std::string(::testing::TempDir()) + "orvane_tune_" + std::to_string(getpid()) + "_" + name;
     std::ofstream o(path, std::ios::binary);
     const uint32_t frames = static_cast<uint32_t>(channels[0].size());
     const uint16_t count = static_cast<uint16_t>(channels.size());
@@ -56,7 +57,8 @@ struct ToolRun {
 };
 
 ToolRun runTool(const std::string& arguments) {
-    const std::string errPath = std::string(::testing::TempDir()) + "orvane_tune_err_" + std::to_string(getpid());
+    const std::string errPath =
+        std::string(::testing::TempDir()) + "orvane_tune_err_" + std::to_string(getpid());
     const std::string command = std::string(ORVANE_TUNE_TOOL) + " " + arguments + " 2>" + errPath;
     ToolRun r;
     FILE* p = popen(command.c_str(), "r");
@@ -93,7 +95,8 @@ TEST(TunerTool, PrintsEveryChangedReadingAndASummary) {
         EXPECT_EQ(m[2].str(), seconds);
         EXPECT_EQ(m[4].str(), "A");
     }
-    EXPECT_EQ(r.out.back().rfind("# readings " + std::to_string(r.out.size() - 1) + ", first reading ", 0), 0u)
+    EXPECT_EQ(r.out.back().rfind("# readings " + std::to_string(r.out.size() - 1) + ", first reading ", 0),
+              0u)
         << r.out.back();
     EXPECT_NE(r.out.back().find("most frequent note A"), std::string::npos) << r.out.back();
     std::remove(mono.c_str());
@@ -145,10 +148,17 @@ TEST(TunerTool, ErrorsExitWithTwoAndOneLine) {
     const std::string ok = writeWav("ok.wav", 44100, {s});
     const std::string notAudio = std::string(::testing::TempDir()) + "orvane_tune_not_audio.wav";
     std::ofstream(notAudio) << "not audio at all";
-    const std::vector<std::string> cases = {"",          "/nonexistent/file.wav", three,
-                                            notAudio,    ok + " --tune 450",     ok + " --tune abc",
-                                            ok + " --tune", ok + " --block 0",   ok + " --block 2.5",
-                                            ok + " --frobnicate", ok + " " + ok};
+    const std::vector<std::string> cases = {"",
+                                            "/nonexistent/file.wav",
+                                            three,
+                                            notAudio,
+                                            ok + " --tune 450",
+                                            ok + " --tune abc",
+                                            ok + " --tune",
+                                            ok + " --block 0",
+                                            ok + " --block 2.5",
+                                            ok + " --frobnicate",
+                                            ok + " " + ok};
     for (const std::string& args : cases) {
         SCOPED_TRACE(args);
         const ToolRun r = runTool(args);

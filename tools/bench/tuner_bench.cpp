@@ -18,9 +18,11 @@ constexpr int kSignalFrames = 44100;
 
 struct Signal {
     std::vector<float> left, right, outLeft, outRight;
-    explicit Signal(bool tone) : left(kSignalFrames), right(kSignalFrames), outLeft(kFrames), outRight(kFrames) {
+    explicit Signal(bool tone)
+        : left(kSignalFrames), right(kSignalFrames), outLeft(kFrames), outRight(kFrames) {
         for (int i = 0; i < kSignalFrames; ++i) {
-            const float v = tone ? static_cast<float>(0.25 * std::sin(6.283185307179586 * 440.0 * i / 44100.0)) : 0.0f;
+            const float v =
+                tone ? static_cast<float>(0.25 * std::sin(6.283185307179586 * 440.0 * i / 44100.0)) : 0.0f;
             left[static_cast<size_t>(i)] = v;
             right[static_cast<size_t>(i)] = v;
         }

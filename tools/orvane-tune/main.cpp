@@ -54,12 +54,14 @@ std::string parseOptions(int argc, char** argv, Options& o) {
             double v = 0.0;
             if (!parseNumber(value, v)) return std::string("not a number for ") + arg + ": " + value;
             if (arg == "--tune") {
-                if (!(v >= 435.0 && v <= 445.0)) return std::string("--tune must lie in 435..445 Hz: ") + value;
+                if (!(v >= 435.0 && v <= 445.0))
+                    return std::string("--tune must lie in 435..445 Hz: ") + value;
                 o.tune = value;
             } else {
-                if (!(v >= 1.0 && v <= static_cast<double>(kMaxBlock)) || v != static_cast<double>(static_cast<long>(v)))
-                    return std::string("--block must be a whole number from 1 to ") + std::to_string(kMaxBlock) +
-                           ": " + value;
+                if (!(v >= 1.0 && v <= static_cast<double>(kMaxBlock)) ||
+                    v != static_cast<double>(static_cast<long>(v)))
+                    return std::string("--block must be a whole number from 1 to ") +
+                           std::to_string(kMaxBlock) + ": " + value;
                 o.block = static_cast<long>(v);
             }
         } else if (arg.size() > 1 && arg[0] == '-') {
@@ -76,7 +78,9 @@ std::string parseOptions(int argc, char** argv, Options& o) {
 
 struct Reading {
     std::string frequency, note, cents;
-    bool operator==(const Reading& r) const { return frequency == r.frequency && note == r.note && cents == r.cents; }
+    bool operator==(const Reading& r) const {
+        return frequency == r.frequency && note == r.note && cents == r.cents;
+    }
     bool empty() const { return frequency.empty() && note.empty() && cents.empty(); }
 };
 
@@ -150,14 +154,15 @@ int main(int argc, char** argv) {
         if (now.empty()) {
             std::printf("%lld %.4f -\n", sample, seconds);
         } else {
-            std::printf("%lld %.4f %s %s %s\n", sample, seconds, orDash(now.frequency).c_str(), orDash(now.note).c_str(),
-                        orDash(now.cents).c_str());
+            std::printf("%lld %.4f %s %s %s\n", sample, seconds, orDash(now.frequency).c_str(),
+                        orDash(now.note).c_str(), orDash(now.cents).c_str());
             ++readings;
             if (firstReading < 0) firstReading = sample;
         }
         shownNote = now.note;
     }
-    if (sf_error(file) != SF_ERR_NO_ERROR) return fail("cannot read " + options.file + ": " + sf_strerror(file));
+    if (sf_error(file) != SF_ERR_NO_ERROR)
+        return fail("cannot read " + options.file + ": " + sf_strerror(file));
 
     std::string mostFrequent = "-";
     long long most = 0;

@@ -43,10 +43,18 @@ struct Result {
 
 double unitScale(TimeUnit u, const char** name) {
     switch (u) {
-        case kSecond: *name = "s"; return 1.0;
-        case kMillisecond: *name = "ms"; return 1e3;
-        case kMicrosecond: *name = "us"; return 1e6;
-        default: *name = "ns"; return 1e9;
+        case kSecond:
+            *name = "s";
+            return 1.0;
+        case kMillisecond:
+            *name = "ms";
+            return 1e3;
+        case kMicrosecond:
+            *name = "us";
+            return 1e6;
+        default:
+            *name = "ns";
+            return 1e9;
     }
 }
 
@@ -95,8 +103,10 @@ Result runOne(const internal::Benchmark& b, const std::string& name, const std::
             r.realTime = elapsed / static_cast<double>(n) * scale;
             r.cpuTime = state.cpuSeconds() / static_cast<double>(n) * scale;
             const double seconds = b.realTime_ || state.cpuSeconds() <= 0.0 ? elapsed : state.cpuSeconds();
-            if (state.items_processed() && seconds > 0) r.itemsPerSecond = static_cast<double>(state.items_processed()) / seconds;
-            if (state.bytes_processed() && seconds > 0) r.bytesPerSecond = static_cast<double>(state.bytes_processed()) / seconds;
+            if (state.items_processed() && seconds > 0)
+                r.itemsPerSecond = static_cast<double>(state.items_processed()) / seconds;
+            if (state.bytes_processed() && seconds > 0)
+                r.bytesPerSecond = static_cast<double>(state.bytes_processed()) / seconds;
             for (const auto& [key, c] : state.counters) {
                 double v = c.value;
                 if (c.flags & Counter::kIsRate) v = seconds > 0 ? v / seconds : 0.0;
@@ -142,7 +152,8 @@ void writeJson(const std::vector<Result>& results) {
     std::fprintf(f, "    \"executable\": %s,\n", jsonText(settings.executable).c_str());
     std::fprintf(f, "    \"num_cpus\": %u,\n", std::thread::hardware_concurrency());
     std::fprintf(f, "    \"mhz_per_cpu\": 0,\n    \"cpu_scaling_enabled\": false,\n    \"caches\": [],\n");
-    std::fprintf(f, "    \"library_version\": \"orvane-benchshim\",\n    \"library_build_type\": \"release\"\n  },\n");
+    std::fprintf(
+        f, "    \"library_version\": \"orvane-benchshim\",\n    \"library_build_type\": \"release\"\n  },\n");
     std::fprintf(f, "  \"benchmarks\": [");
     int index = 0;
     for (const Result& r : results) {
@@ -162,9 +173,12 @@ void writeJson(const std::vector<Result>& results) {
         std::fprintf(f, "      \"real_time\": %s,\n", number(r.realTime).c_str());
         std::fprintf(f, "      \"cpu_time\": %s,\n", number(r.cpuTime).c_str());
         std::fprintf(f, "      \"time_unit\": \"%s\"", r.unit);
-        if (r.bytesPerSecond >= 0) std::fprintf(f, ",\n      \"bytes_per_second\": %s", number(r.bytesPerSecond).c_str());
-        if (r.itemsPerSecond >= 0) std::fprintf(f, ",\n      \"items_per_second\": %s", number(r.itemsPerSecond).c_str());
-        for (const auto& [key, v] : r.counters) std::fprintf(f, ",\n      %s: %s", jsonText(key).c_str(), number(v).c_str());
+        if (r.bytesPerSecond >= 0)
+            std::fprintf(f, ",\n      \"bytes_per_second\": %s", number(r.bytesPerSecond).c_str());
+        if (r.itemsPerSecond >= 0)
+            std::fprintf(f, ",\n      \"items_per_second\": %s", number(r.itemsPerSecond).c_str());
+        for (const auto& [key, v] : r.counters)
+            std::fprintf(f, ",\n      %s: %s", jsonText(key).c_str(), number(v).c_str());
         if (!r.label.empty()) std::fprintf(f, ",\n      \"label\": %s", jsonText(r.label).c_str());
         std::fprintf(f, "\n    }");
         ++index;

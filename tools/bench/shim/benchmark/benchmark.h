@@ -82,7 +82,8 @@ private:
 namespace internal {
 class Benchmark {
 public:
-    Benchmark(std::string name, std::function<void(State&)> fn) : name_(std::move(name)), fn_(std::move(fn)) {}
+    Benchmark(std::string name, std::function<void(State&)> fn)
+        : name_(std::move(name)), fn_(std::move(fn)) {}
     Benchmark* Unit(TimeUnit unit) {
         unit_ = unit;
         return this;
@@ -121,7 +122,8 @@ Benchmark* registerBenchmark(Benchmark* b);
 
 template <typename Fn>
 internal::Benchmark* RegisterBenchmark(const char* name, Fn&& fn) {
-    return internal::registerBenchmark(new internal::Benchmark(name, std::function<void(State&)>(std::forward<Fn>(fn))));
+    return internal::registerBenchmark(
+        new internal::Benchmark(name, std::function<void(State&)>(std::forward<Fn>(fn))));
 }
 
 void Initialize(int* argc, char** argv);
@@ -142,14 +144,13 @@ inline void ClobberMemory() { asm volatile("" : : : "memory"); }
 
 #define ORVANE_BENCH_CONCAT2(a, b) a##b
 #define ORVANE_BENCH_CONCAT(a, b) ORVANE_BENCH_CONCAT2(a, b)
-#define BENCHMARK(fn)                                                      \
-    static ::benchmark::internal::Benchmark* ORVANE_BENCH_CONCAT(         \
-        orvane_bench_registered_, __LINE__) [[maybe_unused]] =             \
-        ::benchmark::RegisterBenchmark(#fn, fn)
-#define BENCHMARK_MAIN()                            \
-    int main(int argc, char** argv) {               \
-        ::benchmark::Initialize(&argc, argv);       \
-        ::benchmark::RunSpecifiedBenchmarks();      \
-        ::benchmark::Shutdown();                    \
-        return 0;                                   \
+#define BENCHMARK(fn)                                                                                \
+    static ::benchmark::internal::Benchmark* ORVANE_BENCH_CONCAT(orvane_bench_registered_, __LINE__) \
+        [[maybe_unused]] = ::benchmark::RegisterBenchmark(#fn, fn)
+#define BENCHMARK_MAIN()                       \
+    int main(int argc, char** argv) {          \
+        ::benchmark::Initialize(&argc, argv);  \
+        ::benchmark::RunSpecifiedBenchmarks(); \
+        ::benchmark::Shutdown();               \
+        return 0;                              \
     }
