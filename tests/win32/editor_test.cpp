@@ -494,6 +494,67 @@ TEST_F(EditorFixture, ALongTextIsCommittedAsItsFirst255Characters) {
     EXPECT_EQ(std::string(value->box.text()), std::string(255, '9'));
 }
 
+// Records the keys the hook hands to the box.
+class RecordingBox : public JtTextEdit {
+public:
+    explicit RecordingBox(JtPlugin* plugin) : JtTextEdit(plugin, 0) {}
+    ~RecordingBox() override { close(); }
+    JtLResult handleKeyDown(JtWParam key, JtLParam lParam) override {
+        keys.push_back({WM_KEYDOWN, key});
+        return JtTextEdit::handleKeyDown(key, lParam);
+    }
+    JtLResult handleKeyUp(JtWParam key, JtLParam lParam) override {
+        keys.push_back({WM_KEYUP, key});
+        return JtTextEdit::handleKeyUp(key, lParam);
+    }
+    std::vector<std::pair<UINT, JtWParam>> keys;
+};
+
+TEST_F(EditorFixture, AHeldKeyRepeatsItsKeyDownThroughTheHookAndIsReleasedOnce) {
+    RecordingBox box(&plugin);
+    box.setView(view);
+    JtRect r;
+    r.left = 10;
+    r.top = 40;
+    r.right = 60;
+    r.bottom = 54;
+    box.startEditing(r);
+    ASSERT_TRUE(box.isOpen());
+    INPUT in[4] = {};
+    for (INPUT& i : in) {
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = '5';
+    }
+    in[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(4, in, sizeof(INPUT));
+    pumpFor(80);
+    const std::vector<std::pair<UINT, JtWParam>> expected = {
+        {WM_KEYDOWN, '5'}, {WM_KEYDOWN, '5'}, {WM_KEYDOWN, '5'}, {WM_KEYUP, '5'}};
+    EXPECT_EQ(box.keys, expected);
+    char text[16] = {};
+    GetWindowTextA(box.getHandle(), text, sizeof text);
+    EXPECT_STREQ(text, "555") << "each key-down became a character for the box";
+    EXPECT_FALSE(hostSawKeyStrokes());
+    box.close();
+    EXPECT_FALSE(JtTextEdit::keyboardHookInstalled());
+}
+
+TEST_F(EditorFixture, ABoxThatCannotBeCreatedNeitherFreezesTheViewNorTakesTheKeyboard) {
+    editor->close();  // no view window: an "Edit" child has no parent to live in
+    value->box.setView(view);
+    JtRect r;
+    r.right = 20;
+    r.bottom = 10;
+    value->box.startEditing(r);
+    EXPECT_FALSE(value->box.isOpen());
+    EXPECT_FALSE(view->repaintSuspended());
+    EXPECT_FALSE(JtTextEdit::keyboardHookInstalled());
+    ASSERT_TRUE(editor->open(host));
+    ValidateRect(viewWindow(), nullptr);
+    editor->update();
+    EXPECT_TRUE(hasPendingPaint(viewWindow()));
+}
+
 TEST_F(EditorFixture, TwoEditorsSideBySideWorkIndependently) {
     EditorTestPlugin otherPlugin;
     auto* skin = new JtSkin(&otherPlugin);
