@@ -1299,4 +1299,31 @@ TEST_F(SkinTest, EmbeddedSkin) {
               (std::vector<std::string>{"NoteInt", "CentInt", "meter"}));
 }
 
+#ifndef _WIN32
+TEST_F(SkinTest, NoEmbeddedSkinGivesNoSkin) {
+    struct Restore {
+        ~Restore() {
+            jt::platform::clearRegisteredResources();
+            registerOrvaneResources();
+        }
+    } restore;
+    jt::platform::clearRegisteredResources();
+    EXPECT_EQ(loadEmbeddedSkin(factory), nullptr);
+    static const unsigned char nothing[1] = {0};
+    jt::platform::registerResource("VORL_SKIN", "SKIN_FILE", nothing, 0);
+    EXPECT_EQ(loadEmbeddedSkin(factory), nullptr);
+    static const char other[] = "Set Width 3\r\n";
+    jt::platform::registerResource("VORL_SKIN", "TEXT_FILE", reinterpret_cast<const unsigned char*>(other),
+                                   13);
+    jt::platform::registerResource("OTHER_SKIN", "SKIN_FILE", reinterpret_cast<const unsigned char*>(other),
+                                   13);
+    EXPECT_EQ(loadEmbeddedSkin(factory), nullptr);
+    jt::platform::registerResource("vorl_skin", "skin_file", reinterpret_cast<const unsigned char*>(other),
+                                   13);
+    std::unique_ptr<JtSkin> skin(loadEmbeddedSkin(factory));
+    ASSERT_TRUE(skin);
+    EXPECT_EQ(skin->width(), 3);
+}
+#endif
+
 }  // namespace
