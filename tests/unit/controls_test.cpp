@@ -2,6 +2,7 @@
 // that they repaint only on change, and what lands in the back buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -22,6 +23,7 @@
 #include "skin/JtSkinParser.h"
 #include "skin/TunerControlFactory.h"
 #include "unit/controls_test_plugin.h"
+#include "unit/tuner_test_support.h"
 
 #ifndef _WIN32
 #include "OrvaneResources.h"
@@ -834,5 +836,74 @@ TEST_F(EmbeddedSkin, NoPitchShowsBlankFramesAndAHeldNoteShowsItsName) {
         for (const auto& earlier : frames) EXPECT_NE(px, earlier) << "cents " << c;
         frames.push_back(px);
     }
+}
+// The tuner itself behind the embedded skin: what a musician sees for a tone.
+TEST(EmbeddedSkinOnTheTuner, ATonesReadingReachesTheControls) {
+#ifndef _WIN32
+    jt::platform::clearRegisteredResources();
+    registerOrvaneResources();
+#endif
+    TunerPlugin tuner(nullptr);
+    tuner.setSampleRate(44100.0f);
+    TunerControlFactory factory(&tuner);
+    registerDisplayControls(factory);
+    std::unique_ptr<JtSkin> skin(loadEmbeddedSkin(factory));
+    ASSERT_TRUE(skin);
+    ASSERT_EQ(skin->controls().count(), 4);
+    auto* note = dynamic_cast<JtImgMeter*>(skin->controls()[0]);
+    auto* meter = dynamic_cast<JtImgCentDisplay*>(skin->controls()[1]);
+    auto* value = dynamic_cast<JtValue*>(skin->controls()[2]);
+    auto* freq = dynamic_cast<JtFeatureText*>(skin->controls()[3]);
+    ASSERT_TRUE(note && meter && value && freq);
+
+    JtSurface surface(skin->width(), skin->height());
+    auto paintAll = [&](bool full) {
+        for (JtControl* c : skin->controls()) {
+            surface.setViewport(c->x(), c->y(), c->width(), c->height());
+            if (full) c->prepare(surface);
+            c->draw(surface);
+        }
+        surface.resetViewport();
+    };
+    for (JtControl* c : skin->controls()) c->reset();
+    paintAll(true);
+    EXPECT_EQ(note->lastFrame(), 0);
+    EXPECT_EQ(meter->lastFrame(), 0);
+    EXPECT_STREQ(freq->lastText(), "");
+
+    // The controls show what the tuner published: the note name frame of its note
+    // index, the meter frame of its cents, its frequency text. A 440 Hz tone is
+    // exactly A in tune.
+    struct Case {
+        double hz;
+        int32_t noteFrame;
+    };
+    const Case cases[] = {{440.0, 1}, {445.0, 1}, {261.6256, 4}, {415.3047, 12}};
+    for (const Case& c : cases) {
+        tuner.resetProcessing();
+        std::vector<float> tone(66150);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = static_cast<float>(0.5 * std::sin(2.0 * 3.14159265358979323846 * c.hz *
+                                                        static_cast<double>(i) / 44100.0));
+        tunertest::readings(tuner, tone, 512);
+        paintAll(false);
+        char text[16];
+        tuner.readFrequencyText(text, sizeof text);
+        EXPECT_EQ(note->lastFrame(), c.noteFrame) << c.hz;
+        EXPECT_EQ(note->lastFrame(), tuner.noteIndex() + 1) << c.hz;
+        EXPECT_EQ(meter->lastFrame(), meter->frameFor(tuner.noteIndex(), tuner.cents())) << c.hz;
+        EXPECT_STREQ(freq->lastText(), text) << c.hz;
+        if (c.hz == 440.0) {
+            EXPECT_EQ(meter->lastFrame(), 11);
+            EXPECT_STREQ(freq->lastText(), "440.00Hz");
+        }
+    }
+    // Silence again: the reading clears and so do the controls.
+    tuner.resetProcessing();
+    tunertest::readings(tuner, std::vector<float>(44100, 0.0f), 512);
+    paintAll(false);
+    EXPECT_EQ(note->lastFrame(), 0);
+    EXPECT_EQ(meter->lastFrame(), 0);
+    EXPECT_STREQ(freq->lastText(), "");
 }
 }  // namespace
