@@ -23,7 +23,7 @@ namespace {
 constexpr DWORD kIdleIntervalMs = 20;
 constexpr long kMaxBlock = 8192;
 constexpr long kMaxInstances = 8;
-constexpr int kFrameGap = 8;        // pixels between editors side by side
+constexpr int kFrameGap = 8;          // pixels between editors side by side
 constexpr double kTailSeconds = 0.1;  // run on a little after the last moment
 
 // --- PNG: 8-bit RGB, one IDAT of stored (uncompressed) deflate blocks.
@@ -66,7 +66,8 @@ std::vector<unsigned char> encodePng(const std::vector<uint32_t>& pixels, int wi
     for (int y = 0; y < height; ++y) {
         raw.push_back(0);  // filter: none
         for (int x = 0; x < width; ++x) {
-            const uint32_t p = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+            const uint32_t p =
+                pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
             raw.push_back(static_cast<unsigned char>(p >> 16));
             raw.push_back(static_cast<unsigned char>(p >> 8));
             raw.push_back(static_cast<unsigned char>(p));
@@ -87,7 +88,8 @@ std::vector<unsigned char> encodePng(const std::vector<uint32_t>& pixels, int wi
         z.push_back(static_cast<unsigned char>(n >> 8));
         z.push_back(static_cast<unsigned char>(~n));
         z.push_back(static_cast<unsigned char>(~n >> 8));
-        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos), raw.begin() + static_cast<std::ptrdiff_t>(pos + n));
+        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos),
+                 raw.begin() + static_cast<std::ptrdiff_t>(pos + n));
         pos += n;
     } while (pos < raw.size());
     putBig32(z, (b << 16) | a);
@@ -225,7 +227,8 @@ bool parseOptions(const Args& args, EditorOptions& o, std::string& error) {
             if (!parseAt(text, where, c.at)) return error = "--click needs [I:]X,Y@SECONDS", false;
             const size_t colon = where.find(':');
             if (colon != std::string::npos) {
-                if (!parseInteger(where.substr(0, colon), c.instance)) return error = "--click: bad instance", false;
+                if (!parseInteger(where.substr(0, colon), c.instance))
+                    return error = "--click: bad instance", false;
                 where = where.substr(colon + 1);
             }
             const size_t comma = where.find(',');
@@ -239,7 +242,8 @@ bool parseOptions(const Args& args, EditorOptions& o, std::string& error) {
             o.typing.push_back(t);
         } else if (a == "--reopen" && hasValue) {
             double t;
-            if (!parseNumber(args[++i], t) || t < 0.0) return error = "--reopen needs a time in seconds", false;
+            if (!parseNumber(args[++i], t) || t < 0.0)
+                return error = "--reopen needs a time in seconds", false;
             o.reopen.push_back(t);
         } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
             return error = "unknown or incomplete option " + a, false;
@@ -249,9 +253,11 @@ bool parseOptions(const Args& args, EditorOptions& o, std::string& error) {
     }
     if (positional.size() != 1) return error = "editor needs PLUGIN.dll", false;
     if (o.screenshot.empty()) return error = "editor needs --screenshot OUT.png", false;
-    if (static_cast<long>(o.audio.size()) > o.instances) return error = "more --audio files than instances", false;
+    if (static_cast<long>(o.audio.size()) > o.instances)
+        return error = "more --audio files than instances", false;
     for (const Click& c : o.clicks)
-        if (c.instance < 0 || c.instance >= o.instances) return error = "--click names an instance that is not there", false;
+        if (c.instance < 0 || c.instance >= o.instances)
+            return error = "--click names an instance that is not there", false;
     o.plugin = positional[0];
     std::sort(o.moments.begin(), o.moments.end());
     return true;
@@ -281,21 +287,32 @@ bool typeKeys(const std::string& keys) {
             const size_t end = keys.find('}', i);
             if (end == std::string::npos) return false;
             const std::string name = keys.substr(i + 1, end - i - 1);
-            if (name == "enter") codes.push_back(VK_RETURN);
-            else if (name == "esc") codes.push_back(VK_ESCAPE);
-            else if (name == "tab") codes.push_back(VK_TAB);
-            else if (name == "bs") codes.push_back(VK_BACK);
-            else return false;
+            if (name == "enter")
+                codes.push_back(VK_RETURN);
+            else if (name == "esc")
+                codes.push_back(VK_ESCAPE);
+            else if (name == "tab")
+                codes.push_back(VK_TAB);
+            else if (name == "bs")
+                codes.push_back(VK_BACK);
+            else
+                return false;
             i = end;
             continue;
         }
         const char c = keys[i];
-        if (c >= '0' && c <= '9') codes.push_back(static_cast<WORD>(c));
-        else if (c >= 'a' && c <= 'z') codes.push_back(static_cast<WORD>(c - 'a' + 'A'));
-        else if (c >= 'A' && c <= 'Z') codes.push_back(static_cast<WORD>(c));
-        else if (c == '.') codes.push_back(VK_DECIMAL);
-        else if (c == '-') codes.push_back(VK_SUBTRACT);
-        else return false;
+        if (c >= '0' && c <= '9')
+            codes.push_back(static_cast<WORD>(c));
+        else if (c >= 'a' && c <= 'z')
+            codes.push_back(static_cast<WORD>(c - 'a' + 'A'));
+        else if (c >= 'A' && c <= 'Z')
+            codes.push_back(static_cast<WORD>(c));
+        else if (c == '.')
+            codes.push_back(VK_DECIMAL);
+        else if (c == '-')
+            codes.push_back(VK_SUBTRACT);
+        else
+            return false;
     }
     for (WORD code : codes) {
         INPUT in[2] = {};
@@ -333,10 +350,13 @@ int editorCommand(const Args& args) {
     for (size_t i = 0; i < o.audio.size(); ++i) {
         WavFile& w = editors[i].audio;
         if (!readWav(o.audio[i].c_str(), w, error)) return failUsage(o.audio[i] + ": " + error);
-        if (w.channels.empty() || w.channels.size() > 2) return failUsage(o.audio[i] + ": needs one or two channels");
+        if (w.channels.empty() || w.channels.size() > 2)
+            return failUsage(o.audio[i] + ": needs one or two channels");
         if (w.channels.size() == 1) w.channels.push_back(w.channels[0]);
-        if (i == 0) rate = w.rate;
-        else if (w.rate != rate) return failUsage("every --audio file needs the same sample rate");
+        if (i == 0)
+            rate = w.rate;
+        else if (w.rate != rate)
+            return failUsage("every --audio file needs the same sample rate");
         longestAudio = std::max(longestAudio, static_cast<double>(w.frames()) / rate);
     }
     double runSeconds = o.seconds;
@@ -350,7 +370,8 @@ int editorCommand(const Args& args) {
         if (!e.plugin->create(error)) return failUsage(error);
         e.plugin->open(rate, static_cast<int32_t>(o.block));
         for (const auto& p : o.params) {
-            if (p.first < 0 || p.first >= e.plugin->effect()->numParams) return failUsage("--param index out of range");
+            if (p.first < 0 || p.first >= e.plugin->effect()->numParams)
+                return failUsage("--param index out of range");
             e.plugin->setParameter(static_cast<int32_t>(p.first), static_cast<float>(p.second));
         }
         e.plugin->resume();
@@ -372,20 +393,22 @@ int editorCommand(const Args& args) {
     // One host window holding a frame per editor, side by side.
     const char* hostClass = registerClass("OrvaneHostWindow", frameProc);
     const char* frameClass = registerClass("OrvaneHostFrame", frameProc);
-    const int clientWidth = static_cast<int>(o.instances) * editorWidth + (static_cast<int>(o.instances) - 1) * kFrameGap;
+    const int clientWidth =
+        static_cast<int>(o.instances) * editorWidth + (static_cast<int>(o.instances) - 1) * kFrameGap;
     RECT outer{0, 0, clientWidth, editorHeight};
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
     AdjustWindowRect(&outer, style, FALSE);
-    HWND host = CreateWindowExA(0, hostClass, "orvane-host", style, 0, 0, outer.right - outer.left,
-                                outer.bottom - outer.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND host =
+        CreateWindowExA(0, hostClass, "orvane-host", style, 0, 0, outer.right - outer.left,
+                        outer.bottom - outer.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!host) return failUsage("cannot create the host window (is there a display?)");
     SetForegroundWindow(host);
     HWND captureTarget = host;
     for (size_t i = 0; i < editors.size(); ++i) {
         Editor& e = editors[i];
         e.frame = CreateWindowExA(0, frameClass, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                                  static_cast<int>(i) * (editorWidth + kFrameGap), 0, editorWidth, editorHeight, host,
-                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+                                  static_cast<int>(i) * (editorWidth + kFrameGap), 0, editorWidth,
+                                  editorHeight, host, nullptr, GetModuleHandleA(nullptr), nullptr);
         e.plugin->dispatch(effEditOpen, 0, 0, e.frame);
         e.open = true;
         HWND view = editorWindow(e);
@@ -421,7 +444,8 @@ int editorCommand(const Args& args) {
                     inR[static_cast<size_t>(f)] = have ? static_cast<float>(e.audio.channels[1][at]) : 0.0f;
                 }
                 e.position += static_cast<size_t>(o.block);
-                e.plugin->effect()->processReplacing(e.plugin->effect(), ins, outs, static_cast<int32_t>(o.block));
+                e.plugin->effect()->processReplacing(e.plugin->effect(), ins, outs,
+                                                     static_cast<int32_t>(o.block));
             }
             fed += o.block;
         }
@@ -459,7 +483,8 @@ int editorCommand(const Args& args) {
         if (nextTyping < o.typing.size() && elapsed >= o.typing[nextTyping].at) {
             // Keystrokes go to the foreground window's thread: make sure that is ours.
             SetForegroundWindow(host);
-            if (!typeKeys(o.typing[nextTyping].keys)) return failUsage("--type: unknown key in " + o.typing[nextTyping].keys);
+            if (!typeKeys(o.typing[nextTyping].keys))
+                return failUsage("--type: unknown key in " + o.typing[nextTyping].keys);
             ++nextTyping;
         }
         if (nextShot < o.moments.size() && elapsed >= o.moments[nextShot]) {
@@ -481,7 +506,8 @@ int editorCommand(const Args& args) {
         Sleep(1);
     }
 
-    std::printf("audio: %.3f s in blocks of %ld frames at %.0f Hz\n", static_cast<double>(fed) / rate, o.block, rate);
+    std::printf("audio: %.3f s in blocks of %ld frames at %.0f Hz\n", static_cast<double>(fed) / rate,
+                o.block, rate);
     std::printf("editor paints: %ld\n", paints);
     std::printf("host key-downs: %ld\n", hostKeyDowns);
     std::printf("automation: %ld\n", callbackCounts().automate.load());
@@ -489,7 +515,8 @@ int editorCommand(const Args& args) {
         Editor& e = editors[i];
         for (int32_t p = 0; p < e.plugin->effect()->numParams; ++p) {
             const std::string display = e.plugin->text(effGetParamDisplay, p, 8);
-            std::printf("instance %zu param %d: %.6f \"%s\"\n", i, p, e.plugin->getParameter(p), display.c_str());
+            std::printf("instance %zu param %d: %.6f \"%s\"\n", i, p, e.plugin->getParameter(p),
+                        display.c_str());
         }
     }
     setPhase("editor: closing");

@@ -110,9 +110,10 @@ int infoCommand(const Args& args) {
         std::string name = p.text(effGetParamName, i, kVstMaxParamStrLen, &o1);
         std::string label = p.text(effGetParamLabel, i, kVstMaxParamStrLen, &o2);
         std::string display = p.text(effGetParamDisplay, i, kVstMaxParamStrLen, &o3);
-        std::printf("parameter %d: name %s label %s display %s value %.6g automatable %ld\n", static_cast<int>(i),
+        std::printf("parameter %d: name %s label %s display %s value %.6g automatable %ld%s\n", static_cast<int>(i),
                     quoted(name).c_str(), quoted(label).c_str(), quoted(display).c_str(),
-                    static_cast<double>(p.getParameter(i)), static_cast<long>(p.dispatch(effCanBeAutomated, i)));
+                    static_cast<double>(p.getParameter(i)), static_cast<long>(p.dispatch(effCanBeAutomated, i)),
+                    o1 || o2 || o3 ? " [a text longer than the interface's 8 characters]" : "");
     }
     setPhase("info: programs");
     std::printf("currentProgram: %ld\n", static_cast<long>(p.dispatch(effGetProgram)));

@@ -377,11 +377,11 @@ void scenarioParameters(Context& ctx, Checks& checks) {
             if (!(back >= 0.0f && back <= 1.0f))
                 checks.fail("parameter " + std::to_string(index) + " set to " + std::to_string(value) +
                             " reads back " + std::to_string(back));
-            bool overrun = false;
-            std::string display = p->text(effGetParamDisplay, index, 64, &overrun);
-            p->text(effGetParamName, index, 64, &overrun);
-            p->text(effGetParamLabel, index, 64, &overrun);
-            if (overrun) checks.fail("parameter " + std::to_string(index) + " texts run past 64 characters");
+            bool overDisplay = false, overName = false, overLabel = false;
+            std::string display = p->text(effGetParamDisplay, index, 64, &overDisplay);
+            p->text(effGetParamName, index, 64, &overName);
+            p->text(effGetParamLabel, index, 64, &overLabel);
+            if (overDisplay || overName || overLabel) checks.fail("parameter " + std::to_string(index) + " texts run past 64 characters");
             char buffer[256];
             std::snprintf(buffer, sizeof buffer, "%s", display.c_str());
             if (p->dispatch(effString2Parameter, index, 0, buffer) != 0) {
@@ -427,10 +427,10 @@ void scenarioPrograms(Context& ctx, Checks& checks) {
         if (now != program)
             checks.fail("after effSetProgram " + std::to_string(program) + " effGetProgram answers " +
                         std::to_string(now));
-        bool overrun = false;
-        std::string current = p->text(effGetProgramName, 0, kVstMaxProgNameLen, &overrun);
-        std::string indexed = p->text(effGetProgramNameIndexed, program, kVstMaxProgNameLen, &overrun);
-        if (overrun) checks.fail("program " + std::to_string(program) + " name longer than 24 characters");
+        bool overCurrent = false, overIndexed = false;
+        std::string current = p->text(effGetProgramName, 0, kVstMaxProgNameLen, &overCurrent);
+        std::string indexed = p->text(effGetProgramNameIndexed, program, kVstMaxProgNameLen, &overIndexed);
+        if (overCurrent || overIndexed) checks.fail("program " + std::to_string(program) + " name longer than 24 characters");
         if (current != indexed)
             checks.fail("program " + std::to_string(program) + " is \"" + current + "\" but by index \"" + indexed +
                         "\"");
