@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <set>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "controls/display/JtCentDisplay.h"
@@ -905,5 +908,66 @@ TEST(EmbeddedSkinOnTheTuner, ATonesReadingReachesTheControls) {
     EXPECT_EQ(note->lastFrame(), 0);
     EXPECT_EQ(meter->lastFrame(), 0);
     EXPECT_STREQ(freq->lastText(), "");
+}
+// The audio thread publishes while the editor paints: each paint reads every
+// feature once, without a lock, and what it shows is always something the tuner
+// published (the thread sanitizer build checks that no read races a write).
+TEST(EmbeddedSkinOnTheTuner, PaintsWhileTheAudioThreadPublishes) {
+#ifndef _WIN32
+    jt::platform::clearRegisteredResources();
+    registerOrvaneResources();
+#endif
+    TunerPlugin tuner(nullptr);
+    tuner.setSampleRate(44100.0f);
+    TunerControlFactory factory(&tuner);
+    registerDisplayControls(factory);
+    std::unique_ptr<JtSkin> skin(loadEmbeddedSkin(factory));
+    ASSERT_TRUE(skin);
+    ASSERT_EQ(skin->controls().count(), 4);
+    auto* freq = dynamic_cast<JtFeatureText*>(skin->controls()[3]);
+    ASSERT_NE(freq, nullptr);
+    JtSurface surface(skin->width(), skin->height());
+    for (JtControl* c : skin->controls()) {
+        c->reset();
+        surface.setViewport(c->x(), c->y(), c->width(), c->height());
+        c->prepare(surface);
+        surface.resetViewport();
+    }
+
+    // Two tones taking turns every fifth of a second, so the texts keep changing.
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        std::vector<float> tone(512), out(512);
+        double phase = 0.0;
+        for (int block = 0; block < 1200; ++block) {
+            const double hz = (block / 17) % 2 ? 440.0 : 330.0;
+            for (float& v : tone) {
+                v = static_cast<float>(0.5 * std::sin(phase));
+                phase += 2.0 * 3.14159265358979323846 * hz / 44100.0;
+            }
+            float* in[2] = {tone.data(), tone.data()};
+            float* outs[2] = {out.data(), out.data()};
+            tuner.processReplacing(in, outs, 512);
+        }
+        done = true;
+    });
+    std::set<std::string> shown;
+    while (!done) {
+        for (JtControl* c : skin->controls()) {
+            surface.setViewport(c->x(), c->y(), c->width(), c->height());
+            c->draw(surface);
+        }
+        surface.resetViewport();
+        shown.insert(freq->lastText());
+    }
+    audio.join();
+    for (const std::string& text : shown) {
+        if (text.empty()) continue;
+        // A frequency text of the tuner's form: digits, a point, two digits, "Hz".
+        const size_t point = text.find('.');
+        EXPECT_TRUE(point != std::string::npos && point > 0 && text.size() == point + 5 &&
+                    text.compare(point + 3, 2, "Hz") == 0)
+            << text;
+    }
 }
 }  // namespace
