@@ -1,8 +1,33 @@
-# LMMS (Debian's 32-bit build with its Wine helper) renders through Orvane.dll.
-if(NOT TARGET Orvane OR NOT TARGET orvane-host)
+# LMMS (Debian's 32-bit build with its Wine helper) renders through Orvane.dll; the
+# faulty fixture effect shows that a crashing or hanging plug-in fails the check
+# clearly and in bounded time instead of passing or hanging it.
+if(NOT TARGET orvane-host)
   return()
 endif()
-add_test(NAME host_lmms_render
-  COMMAND "${CMAKE_CURRENT_LIST_DIR}/scripts/lmms_render.sh" $<TARGET_FILE:orvane-host> $<TARGET_FILE:Orvane>
-          "${CMAKE_CURRENT_BINARY_DIR}/host/lmms" "${CMAKE_SOURCE_DIR}")
-set_tests_properties(host_lmms_render PROPERTIES TIMEOUT 900)
+set(lmms_script "${CMAKE_CURRENT_LIST_DIR}/scripts/lmms_render.sh")
+
+if(TARGET Orvane)
+  add_test(NAME host_lmms_render
+    COMMAND "${lmms_script}" $<TARGET_FILE:orvane-host> $<TARGET_FILE:Orvane>
+            "${CMAKE_CURRENT_BINARY_DIR}/host/lmms" "${CMAKE_SOURCE_DIR}")
+  set_tests_properties(host_lmms_render PROPERTIES TIMEOUT 900)
+endif()
+
+if(TARGET host_fixture_plugin)
+  # fault | what the script must say
+  set(lmms_faults
+    "crash|LMMS reports:.*Unhandled page fault"
+    "hang|LMMS did not finish within 20 s")
+  foreach(case IN LISTS lmms_faults)
+    string(REPLACE "|" ";" fields "${case}")
+    list(GET fields 0 fault)
+    list(GET fields 1 pattern)
+    add_test(NAME host_lmms_notices_${fault}
+      COMMAND "${lmms_script}" $<TARGET_FILE:orvane-host> $<TARGET_FILE:host_fixture_plugin>
+              "${CMAKE_CURRENT_BINARY_DIR}/host/lmms-${fault}" "${CMAKE_SOURCE_DIR}" "tFlt")
+    set_tests_properties(host_lmms_notices_${fault} PROPERTIES
+      ENVIRONMENT "ORVANE_FIXTURE_FAULT=${fault};LMMS_TIMEOUT=20"
+      PASS_REGULAR_EXPRESSION "${pattern}"
+      TIMEOUT 300)
+  endforeach()
+endif()

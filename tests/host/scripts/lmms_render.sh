@@ -5,9 +5,11 @@
 # Everything runs under timeout, in a private HOME, WINEPREFIX and X display, so a
 # misbehaving plug-in fails the test instead of hanging it.
 #
-# usage: lmms_render.sh HOST.exe PLUGIN.dll WORK_DIR SOURCE_DIR
+# usage: lmms_render.sh HOST.exe PLUGIN.dll WORK_DIR SOURCE_DIR [UNIQUE_ID_PATTERN]
+# LMMS_TIMEOUT (seconds, default 180) bounds each LMMS run.
 set -uo pipefail
 host="$1" plugin="$2" work="$3" source="$4"
+id_pattern="${5:-wkEv|2003519862|776[bB]4576}"
 rate=44100
 seconds=2
 silence=0.25
@@ -87,14 +89,14 @@ render() {  # render NAME EXTRA_ATTRIBUTES
     local rc=$?
     # Wine processes LMMS left behind in our own prefix.
     timeout 30 wineserver -w 2>/dev/null || wineserver -k 2>/dev/null
-    [ $rc -eq 124 ] || [ $rc -eq 137 ] && fail "$name: LMMS did not finish within 180 s (log: $work/$name.log)"
+    [ $rc -eq 124 ] || [ $rc -eq 137 ] && fail "$name: LMMS did not finish within ${LMMS_TIMEOUT:-180} s (log: $work/$name.log)"
     [ $rc -eq 0 ] || fail "$name: LMMS exited with $rc (log: $work/$name.log)"
     # LMMS exits 0 even when the plug-in failed, so its log is the verdict.
     local bad
     bad=$(grep -E "could not be loaded|could not find entry point|Unhandled page fault|remote plugin died|Unhandled exception" "$work/$name.log")
     [ -z "$bad" ] || fail "$name: LMMS reports: $bad"
     grep -q "unique ID:" "$work/$name.log" || fail "$name: LMMS did not load the plug-in (no 'unique ID:' line)"
-    grep -E "unique ID:" "$work/$name.log" | grep -Eq "wkEv|2003519862|776[bB]4576" ||
+    grep -E "unique ID:" "$work/$name.log" | grep -Eq "$id_pattern" ||
         fail "$name: LMMS loaded something else: $(grep 'unique ID:' "$work/$name.log")"
     [ -s "$work/$name.wav" ] || fail "$name: no render written"
     # The instrument drops the sample's last frame and LMMS pads to the bar: compare the
