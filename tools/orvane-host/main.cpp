@@ -15,7 +15,8 @@ const Command kCommands[] = {
     {"process", "PLUGIN.dll IN.wav OUT.wav [--block N] [--double|--accumulate] [--rate R] [--param I=V]... "
                 "[--program N] [--chunk-in F] [--chunk-out F] [--program-chunk] [--format F]",
      "run a WAV file through the effect the way a DAW does", processCommand},
-    {"stress", "PLUGIN.dll [--quick]", "run the validator's host scenarios; non-zero exit on any failure",
+    {"stress", "PLUGIN.dll [--passthrough] [--quick]",
+     "run the validator's host scenarios (--passthrough: every block must equal its input); non-zero exit on any failure",
      stressCommand},
     {"tone", "OUT.wav [--freq HZ] [--seconds S] [--silence S] [--rate R] [--channels N] [--format F] [--amplitude A]",
      "write a test tone (with a little noise, different in each channel)", toneCommand},
