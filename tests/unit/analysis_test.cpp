@@ -203,19 +203,38 @@ TEST(AnalysisTracker, SilenceFindsNothing) {
 
 TEST(AnalysisTracker, InfiniteSampleGivesNoEstimateAndSilencesUntilReset) {
     Configured a(kRate);
-    const std::vector<float> s = signals::tone(440.0, 0.5, kRate, 8000);
-    for (size_t i = 0; i < 4000; ++i) a.step(s[i]);
-    for (double bad : {std::numeric_limits<double>::infinity(), std::nan("")}) {
+    // One continuous tone, so the waveform before every crossing matches the last.
+    const std::vector<float> s = signals::tone(440.0, 0.5, kRate, 100000);
+    size_t at = 0;
+    for (; at < 4000; ++at) a.step(s[at]);
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double bad : {inf, -inf, std::nan("")}) {
         SCOPED_TRACE(bad);
+        // Up to the sample where the negated signal would rise through the threshold
+        // anyway, so the match succeeds and the refinement is reached.
+        for (;; ++at) {
+            PreFilter ahead = a.detector.filter;
+            const double next = ahead.step(s[at]);
+            if (-a.detector.filter.output <= 1e-4 && -next > 1e-4) break;
+            a.step(s[at]);
+        }
         const double accepted = a.detector.acceptedPeriod();
+        const double candidate = a.detector.stabiliser.candidatePeriod;
         ASSERT_NE(accepted, 0.0);
         a.step(bad);
-        EXPECT_EQ(a.detector.acceptedPeriod(), accepted);  // nothing reached the stabiliser
-        for (size_t i = 0; i < 4000; ++i) a.step(s[i]);
+        ++at;
+        // -inf is a rising crossing of the negated signal whose refinement is NaN, and
+        // the combination picks it; it must not reach the stabiliser.
+        if (bad == -inf) {
+            EXPECT_TRUE(std::isnan(a.detector.negative.period));
+        }
+        EXPECT_EQ(a.detector.acceptedPeriod(), accepted);
+        EXPECT_EQ(a.detector.stabiliser.candidatePeriod, candidate);
+        for (const size_t end = at + 4000; at < end; ++at) a.step(s[at]);
         EXPECT_EQ(a.detector.acceptedPeriod(), 0.0);
         EXPECT_EQ(a.result.noteIndex(), -1);
         a.detector.reset();
-        for (size_t i = 0; i < 8000; ++i) a.step(s[i]);
+        for (const size_t end = at + 8000; at < end; ++at) a.step(s[at]);
         EXPECT_NEAR(a.detector.acceptedPeriod(), kRate / 440.0, 0.01);
     }
 }
