@@ -45,7 +45,8 @@ int32_t JtEditorPainter::hitTest(const JtSkin& skin, int32_t page, int32_t x, in
 void JtEditorPainter::redrawAll(JtSurface& surface, const JtSkin& skin, JtPlugin* plugin, int32_t page) {
     if (surface.width() <= 0 || surface.height() <= 0) return;
     surface.resetViewport();
-    if (const JtImageResource* background = skin.background()) background->drawFrame(surface, backgroundFrame(skin, page));
+    if (const JtImageResource* background = skin.background())
+        background->drawFrame(surface, backgroundFrame(skin, page));
     drawCreditLine(surface, plugin, skin.width(), skin.height());
     const JtArray<JtControl*>& controls = skin.controls();
     for (int32_t i = 0; i < controls.count(); ++i) {

@@ -126,8 +126,8 @@ TEST(EditorPainter, PagesDecideWhichControlsArePreparedAndDrawn) {
         int32_t page;
         bool always, first, second;
     };
-    const Case cases[] = {{1, true, true, false}, {2, true, false, true}, {0, true, true, true},
-                          {5, true, false, false}};
+    const Case cases[] = {
+        {1, true, true, false}, {2, true, false, true}, {0, true, true, true}, {5, true, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
         for (ProbeControl* p : {always, first, second}) p->prepares = p->draws = 0;
@@ -172,9 +172,9 @@ TEST(EditorPainter, HitTestIncludesRightAndBottomEdgesAndPrefersEarlierControls)
         int32_t x, y, hit;
     };
     const Case cases[] = {
-        {10, 10, 0}, {30, 12, 0}, {31, 12, -1}, {12, 20, 0}, {12, 21, -1}, {9, 10, -1}, {10, 9, -1},
-        {27, 17, 0},  // both contain it: the earlier line wins
-        {45, 25, 1}, {46, 25, -1}, {-1, -1, -1},
+        {10, 10, 0},  {30, 12, 0},  {31, 12, -1}, {12, 20, 0},
+        {12, 21, -1}, {9, 10, -1},  {10, 9, -1},  {27, 17, 0},  // both contain it: the earlier line wins
+        {45, 25, 1},  {46, 25, -1}, {-1, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -233,7 +233,8 @@ TEST(EditorPainter, CreditStripShowsWhatFits) {
         for (int32_t y = kSkinHeight; y < surface.height(); ++y)
             for (int32_t x = 0; x < w; ++x) {
                 const uint32_t p = surface.pixelAt(x, y);
-                ASSERT_TRUE((p & 0xFF) == ((p >> 8) & 0xFF) && (p & 0xFF) == ((p >> 16) & 0xFF)) << x << "," << y;
+                ASSERT_TRUE((p & 0xFF) == ((p >> 8) & 0xFF) && (p & 0xFF) == ((p >> 16) & 0xFF))
+                    << x << "," << y;
             }
         const std::vector<bool> ink = inkedColumns(surface, kSkinHeight);
         const int32_t right = w - 2;
@@ -275,7 +276,10 @@ TEST(EditorUpdateThrottle, StrictlyMoreThanFortyMillisecondsInWrappingArithmetic
         bool due;
     };
     const Case cases[] = {
-        {40, 0, false}, {41, 0, true}, {1000, 960, false}, {1001, 960, true},
+        {40, 0, false},
+        {41, 0, true},
+        {1000, 960, false},
+        {1001, 960, true},
         {20, 0xFFFFFFF0u, false},  // 36 ms across the wrap
         {30, 0xFFFFFFF0u, true},   // 46 ms across the wrap
         {5, 10, true},             // the clock went back: a huge unsigned gap

@@ -19,7 +19,8 @@ inline std::vector<AutomationRecord>& automationLog() {
     return log;
 }
 
-inline VstIntPtr VSTCALLBACK editorTestHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt) {
+inline VstIntPtr VSTCALLBACK editorTestHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*,
+                                            float opt) {
     if (opcode == audioMasterAutomate) automationLog().push_back({index, opt});
     if (opcode == audioMasterVersion) return 2400;
     return 0;

@@ -46,8 +46,8 @@ HWND makeHostWindow(int x = 0) {
         RegisterClassA(&wc);
         registered = true;
     }
-    HWND w = CreateWindowExA(0, "OrvaneEditorTestHost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, 0, 400, 320,
-                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND w = CreateWindowExA(0, "OrvaneEditorTestHost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, 0, 400,
+                             320, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     SetForegroundWindow(w);
     return w;
 }
@@ -55,7 +55,8 @@ HWND makeHostWindow(int x = 0) {
 void pump() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_CHAR) gHostKeys.push_back({msg.message, msg.hwnd});
+        if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_CHAR)
+            gHostKeys.push_back({msg.message, msg.hwnd});
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
@@ -99,7 +100,8 @@ std::ostream& operator<<(std::ostream& os, const Call& c) {
 
 class ProbeControl : public JtControl {
 public:
-    explicit ProbeControl(JtPlugin* plugin, bool takesCapture = false) : JtControl(plugin), takesCapture_(takesCapture) {}
+    explicit ProbeControl(JtPlugin* plugin, bool takesCapture = false)
+        : JtControl(plugin), takesCapture_(takesCapture) {}
     void reset() override { ++resets; }
     void prepare(JtSurface& surface) override {
         ++prepares;
@@ -107,10 +109,18 @@ public:
         takeSnapshot(surface);
     }
     void draw(JtSurface&) override { ++draws; }
-    bool onLeftDown(bool s, bool c, int32_t x, int32_t y) override { return record("ld", s, c, x, y, takesCapture_); }
-    bool onLeftUp(bool s, bool c, int32_t x, int32_t y) override { return record("lu", s, c, x, y, takesCapture_); }
-    bool onRightDown(bool s, bool c, int32_t x, int32_t y) override { return record("rd", s, c, x, y, takesCapture_); }
-    bool onRightUp(bool s, bool c, int32_t x, int32_t y) override { return record("ru", s, c, x, y, takesCapture_); }
+    bool onLeftDown(bool s, bool c, int32_t x, int32_t y) override {
+        return record("ld", s, c, x, y, takesCapture_);
+    }
+    bool onLeftUp(bool s, bool c, int32_t x, int32_t y) override {
+        return record("lu", s, c, x, y, takesCapture_);
+    }
+    bool onRightDown(bool s, bool c, int32_t x, int32_t y) override {
+        return record("rd", s, c, x, y, takesCapture_);
+    }
+    bool onRightUp(bool s, bool c, int32_t x, int32_t y) override {
+        return record("ru", s, c, x, y, takesCapture_);
+    }
     void onMouseMove(bool s, bool c, int32_t x, int32_t y) override { record("mv", s, c, x, y, false); }
     void onCaptureLost() override { ++captureLosses; }
 
@@ -262,9 +272,7 @@ TEST_F(EditorFixture, AudioDrivenUpdatesAreThrottledToOnePerFortyMilliseconds) {
         {1040, false, false},  // exactly 40 ms is not enough
         {1041, false, true},   // the pending request is served now
         {1100, false, false},  // nothing requested
-        {1110, true, true},
-        {1150, true, false},
-        {1151, true, true},
+        {1110, true, true},   {1150, true, false}, {1151, true, true},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.tick);
@@ -309,7 +317,8 @@ TEST_F(EditorFixture, MouseGoesToTheControlUnderThePointerOrHoldingTheCapture) {
         const char* downName;
         const char* upName;
     };
-    const Case cases[] = {{WM_LBUTTONDOWN, WM_LBUTTONUP, "ld", "lu"}, {WM_RBUTTONDOWN, WM_RBUTTONUP, "rd", "ru"}};
+    const Case cases[] = {{WM_LBUTTONDOWN, WM_LBUTTONUP, "ld", "lu"},
+                          {WM_RBUTTONDOWN, WM_RBUTTONUP, "rd", "ru"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.downName);
         capturing->calls.clear();
@@ -318,7 +327,7 @@ TEST_F(EditorFixture, MouseGoesToTheControlUnderThePointerOrHoldingTheCapture) {
         EXPECT_EQ(GetFocus(), viewWindow());
         EXPECT_EQ(GetCapture(), viewWindow());
         EXPECT_EQ(view->capturedControl(), 0);
-        send(WM_MOUSEMOVE, MK_CONTROL, -5, -8);  // dragged out to the top left
+        send(WM_MOUSEMOVE, MK_CONTROL, -5, -8);     // dragged out to the top left
         send(c.up, MK_SHIFT | MK_CONTROL, 70, 15);  // released over another control
         const std::vector<Call> expected = {
             {c.downName, true, false, 40, 20}, {"mv", false, true, -15, -18}, {c.upName, true, true, 60, 5}};
@@ -332,7 +341,8 @@ TEST_F(EditorFixture, MouseGoesToTheControlUnderThePointerOrHoldingTheCapture) {
         send(c.down, 0, 60, 10);
         EXPECT_EQ(GetCapture(), nullptr);
         send(c.up, MK_CONTROL, 61, 11);
-        const std::vector<Call> plainExpected = {{c.downName, false, false, 0, 0}, {c.upName, false, true, 1, 1}};
+        const std::vector<Call> plainExpected = {{c.downName, false, false, 0, 0},
+                                                 {c.upName, false, true, 1, 1}};
         EXPECT_EQ(plain->calls, plainExpected);
     }
 }

@@ -80,9 +80,13 @@ int32_t JtEditorView::hitTest(int32_t x, int32_t y) const {
     return skin_ ? JtEditorPainter::hitTest(*skin_, currentPage_, x, y) : -1;
 }
 
-bool JtEditorView::isShown(const JtControl& control) const { return JtEditorPainter::isShown(control, currentPage_); }
+bool JtEditorView::isShown(const JtControl& control) const {
+    return JtEditorPainter::isShown(control, currentPage_);
+}
 
-JtControl* JtEditorView::controlAt(int32_t index) const { return skin_ ? skin_->controls().at(index) : nullptr; }
+JtControl* JtEditorView::controlAt(int32_t index) const {
+    return skin_ ? skin_->controls().at(index) : nullptr;
+}
 
 JtLResult JtEditorView::handleCreate(JtLParam createStruct) {
     const JtLResult result = defaultProc(WM_CREATE, 0, createStruct);
@@ -102,8 +106,8 @@ JtLResult JtEditorView::handlePaint() {
     if (surface_ && skin_ && dc) {
         beforePaint();
         JtEditorPainter::drawControls(*surface_, *skin_, currentPage_);
-        BitBlt(dc, 0, 0, surface_->width(), surface_->height(), static_cast<HDC>(surface_->deviceContext()), 0, 0,
-               SRCCOPY);
+        BitBlt(dc, 0, 0, surface_->width(), surface_->height(), static_cast<HDC>(surface_->deviceContext()),
+               0, 0, SRCCOPY);
     }
     EndPaint(handle, &paint);
     return 0;
@@ -131,8 +135,9 @@ JtLResult JtEditorView::buttonDown(Button button, JtWParam keyFlags, int x, int 
     if (!control) return 0;
     const int32_t cx = x - control->x();
     const int32_t cy = y - control->y();
-    const bool wantsCapture = button == Button::left ? control->onLeftDown(shiftOf(keyFlags), controlOf(keyFlags), cx, cy)
-                                                     : control->onRightDown(shiftOf(keyFlags), controlOf(keyFlags), cx, cy);
+    const bool wantsCapture = button == Button::left
+                                  ? control->onLeftDown(shiftOf(keyFlags), controlOf(keyFlags), cx, cy)
+                                  : control->onRightDown(shiftOf(keyFlags), controlOf(keyFlags), cx, cy);
     if (!captured && wantsCapture) {
         SetCapture(handle);
         capturedControl_ = index;
@@ -146,8 +151,9 @@ JtLResult JtEditorView::buttonUp(Button button, JtWParam keyFlags, int x, int y)
     if (!control) return 0;
     const int32_t cx = x - control->x();
     const int32_t cy = y - control->y();
-    const bool releases = button == Button::left ? control->onLeftUp(shiftOf(keyFlags), controlOf(keyFlags), cx, cy)
-                                                 : control->onRightUp(shiftOf(keyFlags), controlOf(keyFlags), cx, cy);
+    const bool releases = button == Button::left
+                              ? control->onLeftUp(shiftOf(keyFlags), controlOf(keyFlags), cx, cy)
+                              : control->onRightUp(shiftOf(keyFlags), controlOf(keyFlags), cx, cy);
     if (releases) {
         // Cleared first, so the WM_CAPTURECHANGED of the release is not a capture loss.
         capturedControl_ = -1;

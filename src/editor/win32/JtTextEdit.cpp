@@ -14,13 +14,14 @@ namespace {
 // installs it, the first to close removes it.
 HHOOK gKeyboardHook = nullptr;
 
-constexpr LPARAM kMenuModeBit = LPARAM(1) << 28;   // KF_MENUMODE in the high word
-constexpr DWORD kReleasedBit = DWORD(1) << 31;     // transition state: key going up
+constexpr LPARAM kMenuModeBit = LPARAM(1) << 28;  // KF_MENUMODE in the high word
+constexpr DWORD kReleasedBit = DWORD(1) << 31;    // transition state: key going up
 
 // Every keystroke of the thread goes to the focused window (the box) and is kept
 // from the host, whose accelerators would otherwise take the typed digits.
 LRESULT CALLBACK keyboardHookProc(int code, WPARAM wParam, LPARAM lParam) {
-    if (code != HC_ACTION || (lParam & kMenuModeBit) != 0) return CallNextHookEx(gKeyboardHook, code, wParam, lParam);
+    if (code != HC_ACTION || (lParam & kMenuModeBit) != 0)
+        return CallNextHookEx(gKeyboardHook, code, wParam, lParam);
     HWND target = GetFocus();
     const UINT message = (static_cast<DWORD>(lParam) & kReleasedBit) != 0 ? WM_KEYUP : WM_KEYDOWN;
     SendMessageA(target, message, wParam, lParam);
@@ -42,7 +43,8 @@ void removeHook() {
 
 }  // namespace
 
-JtTextEdit::JtTextEdit(JtPlugin* plugin, int32_t parameterIndex) : plugin_(plugin), parameterIndex_(parameterIndex) {}
+JtTextEdit::JtTextEdit(JtPlugin* plugin, int32_t parameterIndex)
+    : plugin_(plugin), parameterIndex_(parameterIndex) {}
 
 JtTextEdit::~JtTextEdit() {
     // Owners close the box first; if one did not, its hook must not outlive it.
@@ -73,7 +75,8 @@ void JtTextEdit::startEditing(const JtRect& rect) {
     ShowWindow(handle, SW_SHOW);
     SetFocus(handle);
     if (!gKeyboardHook)
-        gKeyboardHook = SetWindowsHookExA(WH_KEYBOARD, keyboardHookProc, nullptr, GetWindowThreadProcessId(handle, nullptr));
+        gKeyboardHook = SetWindowsHookExA(WH_KEYBOARD, keyboardHookProc, nullptr,
+                                          GetWindowThreadProcessId(handle, nullptr));
     cancelled_ = false;
 }
 
