@@ -1,0 +1,497 @@
+#!/usr/bin/env python3
+"""Straight-line Python model of the tuner's pitch analysis and tuning result.
+
+Written independently of the C++ so that the two can be compared sample by
+sample: a misreading of the rules on either side shows up as a mismatch in the
+expectation files this script writes (tests/fixtures/analysis-reference/).
+
+Python floats are IEEE doubles, and every expression below keeps the operand
+order of the rules it models (no algebraic rewriting), so the doubles agree bit
+for bit with a C++ build that does not contract multiply-adds.
+
+Usage:
+    pitch_model.py --write DIR     regenerate the expectation files
+    pitch_model.py --check DIR     recompute and compare with the files in DIR
+"""
+
+import argparse
+import math
+import os
+import struct
+import sys
+
+FLOAT_MAX = 3.4028234663852886e38  # largest 32-bit float, the "no score yet" value
+LIST_SIZE = 12
+
+
+def to_float32(x):
+    """Round a double to the nearest 32-bit float and widen it again."""
+    return struct.unpack("<f", struct.pack("<f", x))[0]
+
+
+def float32_bits(x):
+    return struct.unpack("<I", struct.pack("<f", x))[0]
+
+
+def double_hex(x):
+    return "%016x" % struct.unpack("<Q", struct.pack("<d", x))[0]
+
+
+def round_half_even(x):
+    # Python's round() on a float rounds halves to even.
+    return int(round(x))
+
+
+def trunc(x):
+    return int(math.trunc(x))
+
+
+def wrap12(i):
+    return 0 if i + 1 == LIST_SIZE else i + 1
+
+
+# ---------------------------------------------------------------- pre-filter
+
+
+class PreFilter:
+    def __init__(self, rate):
+        self.rate = rate
+        self.cutoff = rate * 0.5
+        self.output = 0.0
+        self.b0 = 1.0
+        self.b1 = self.b2 = self.a1 = self.a2 = 0.0
+        self.x1 = self.x2 = self.y1 = self.y2 = 0.0
+        self.compute()
+
+    def compute(self):
+        f = self.cutoff if self.cutoff < 3000 else 3000.0
+        w = f * 6.283185307179586 / self.rate
+        alpha = math.sin(w) * 0.7062687723113772
+        k = 1 / (1 + alpha)
+        cw = math.cos(w)
+        self.b0 = 0.5 * (1 - cw) * k
+        self.b1 = (1 - cw) * k
+        self.b2 = self.b0
+        self.a1 = -2 * cw * k
+        self.a2 = (1 - alpha) * k
+
+    def reset(self):
+        self.x1 = self.x2 = self.y1 = self.y2 = 0.0
+        self.output = 0.0
+
+    def step(self, s):
+        y = self.b0 * s + self.b1 * self.x1 + self.b2 * self.x2 - self.a1 * self.y1 - self.a2 * self.y2
+        self.x2 = self.x1
+        self.x1 = s
+        self.y2 = self.y1 + 1e-25
+        self.y1 = y
+        self.output = y
+        return y
+
+
+# ---------------------------------------------------------- polarity tracker
+
+
+class PolarityTracker:
+    def __init__(self, rate):
+        self.rate = rate
+        self.length = 2 * round_half_even(rate * 0.06666666666666667) + 3
+        self.ring = [0.0] * self.length
+        self.w = 0
+        # None is "no position": unequal to every ring index.
+        self.entries = [None] * LIST_SIZE
+        self.next = 0
+        self.oldest = 0
+        self.previous = 0.0
+        self.period = 0.0
+        self.threshold = 10.0 ** -4
+        self.longest = round_half_even(rate * 0.03333333333333333)
+        self.shortest = round_half_even(rate * 0.0006666666666666666)
+
+    def back(self, pos, n):
+        pos -= n
+        if pos < 0:
+            pos += self.length
+        return pos
+
+    def step(self, v):
+        t = self.threshold
+        w = self.w
+        self.period = 0.0
+        self.ring[w] = v
+        if self.previous <= t and v > t:
+            if self.oldest != self.next:
+                best_score = FLOAT_MAX
+                best = None
+                best_d = 0
+                k = self.oldest
+                while k != self.next:
+                    pos = self.entries[k]
+                    assert pos is not None, "a live list entry without a position"
+                    d = w - pos
+                    if d < 0:
+                        d += self.length
+                    if self.shortest <= d <= self.longest:
+                        step = trunc(d / 22) + 1
+                        p = w
+                        q = pos
+                        total = 0.0
+                        peak = 0.0
+                        for _ in range(20):
+                            p = self.back(p, step)
+                            q = self.back(q, step)
+                            a = self.ring[p]
+                            b = self.ring[q]
+                            total = total + abs(a - b)
+                            peak = max(peak, a, b, -a, -b)
+                        if peak > 0:
+                            score = total / (peak * 20)
+                            if score < 0.15 and score < best_score:
+                                best_score = score
+                                best = k
+                                best_d = d
+                    k = wrap12(k)
+                if best is not None:
+                    c0 = self.ring[w]
+                    c1 = self.ring[self.back(w, 1)]
+                    mpos = self.entries[best]
+                    m0 = self.ring[mpos]
+                    m1 = self.ring[self.back(mpos, 1)]
+                    self.period = best_d - (c0 - t) / (c0 - c1) + (m0 - t) / (m0 - m1)
+                    self.oldest = wrap12(best)
+            self.entries[self.next] = w
+            self.next = wrap12(self.next)
+            if self.next == self.oldest:
+                self.oldest = wrap12(self.oldest)
+        w += 1
+        if w == self.length:
+            w = 0
+        self.w = w
+        if self.entries[self.oldest] == w:
+            self.oldest = wrap12(self.oldest)
+        self.previous = v
+
+
+# --------------------------------------------------------------- stabiliser
+
+
+def ratio(a, b):
+    return a / b if a >= b else b / a
+
+
+class PeriodStabiliser:
+    def __init__(self):
+        self.required = 16
+        self.factor = 16.0
+        self.reset()
+
+    def reset(self):
+        self.count = 0
+        self.candidate = 0.0
+        self.candidate_timeout = 0
+        self.accepted = 0.0
+        self.accepted_timeout = 0
+
+    def tick(self):
+        if self.candidate != 0:
+            self.candidate_timeout -= 1
+            if self.candidate_timeout <= 0:
+                self.candidate = 0.0
+                self.candidate_timeout = 0
+                self.count = 0
+        if self.accepted != 0:
+            self.accepted_timeout -= 1
+            if self.accepted_timeout <= 0:
+                self.accepted_timeout = 0
+                self.accepted = 0.0
+
+    def accept(self, d):
+        self.accepted = d
+        self.count = 0
+        self.accepted_timeout = trunc(d * self.factor) + 1
+
+    def update(self, d):
+        if self.accepted != 0 and ratio(d, self.accepted) < 1.1:
+            self.accept(d)
+        elif self.candidate != 0:
+            if ratio(d, self.candidate) < 1.1:
+                self.count += 1
+                if self.count >= self.required:
+                    self.accept(d)
+            else:
+                self.count = 0
+        self.candidate = d
+        self.candidate_timeout = trunc(d * self.factor) + 1
+
+
+# ------------------------------------------------------------ tuning result
+
+NOTE_NAMES = ["A", "A#", "B", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#"]
+
+
+class TuningResult:
+    def __init__(self, rate):
+        x = -3.321928094887362 / (0.5 * rate + 1)
+        n = trunc(x)
+        f = x - n
+        self.coefficient = 1 - (1 + f * (0.7 + f * (0.25 + f * 0.05))) * 2.0 ** n
+        self.interval = 1 - trunc(rate * -0.1)
+        self.reference = 440.0
+        self.counter = 0
+        self.clear()
+
+    def clear(self):
+        self.smoothed = 0.0
+        self.frequency = 0.0
+        self.note = -1
+        self.cents = 0
+        self.freq_text = ""
+        self.note_name = ""
+        self.cent_text = ""
+
+    def step(self, accepted, rate):
+        """Returns "pub", "clear" or None."""
+        if accepted > 0:
+            if self.smoothed == 0:
+                self.smoothed = accepted
+            else:
+                self.smoothed = self.smoothed + (accepted - self.smoothed) * self.coefficient
+            self.counter += 1
+            if self.counter >= self.interval:
+                self.publish(rate)
+                self.counter = 0
+                return "pub"
+            return None
+        if self.smoothed != 0:
+            self.clear()
+            return "clear"
+        return None
+
+    def publish(self, rate):
+        self.frequency = rate / self.smoothed
+        s = math.log(self.frequency / self.reference) * 17.31234049066756
+        n = math.floor(s + 0.5)
+        note = int(math.fmod(n, 12))
+        if note < 0:
+            note += 12
+        self.note = note
+        self.cents = round_half_even((s - n) * 100)
+        self.freq_text = ("%.2fHz" % self.frequency)[:15]
+        self.note_name = NOTE_NAMES[note]
+        self.cent_text = ("%+d" % self.cents)[:15]
+
+
+# ------------------------------------------------------------------ tuner
+
+
+class Tuner:
+    """The per-sample order of the plug-in's audio loop."""
+
+    def __init__(self, rate):
+        self.rate = to_float32(rate)  # the host hands the rate over as a float
+        r = self.rate
+        self.filter = PreFilter(r)
+        self.pos = PolarityTracker(r)
+        self.neg = PolarityTracker(r)
+        self.stab = PeriodStabiliser()
+        self.result = TuningResult(r)
+
+    def reset(self):
+        self.filter.reset()
+        self.stab.reset()
+        self.result.counter = 0
+        self.result.clear()
+
+    def step(self, left, right):
+        s = float(left) + float(right)  # summed in double
+        y = self.filter.step(s)
+        self.stab.tick()
+        self.pos.step(y)
+        self.neg.step(-y)
+        d = self.neg.period if self.neg.period >= self.pos.period else self.pos.period
+        if d != 0:
+            self.stab.update(d)
+        event = self.result.step(self.stab.accepted, self.rate)
+        return d, event
+
+
+# ---------------------------------------------------------------- signals
+#
+# Test signals are built from + - * / only (no library sine), so the C++ test
+# can regenerate the same 32-bit samples on every platform. The sine is an odd
+# polynomial on [-pi/2, pi/2]; its accuracy does not matter, only that both
+# sides compute the same doubles.
+
+PI = 3.141592653589793
+HALF_PI = 1.5707963267948966
+TWO_PI = 6.283185307179586
+SIN_C3 = -0.16666666666666666
+SIN_C5 = 0.008333333333333333
+SIN_C7 = -0.0001984126984126984
+SIN_C9 = 2.7557319223985893e-06
+SIN_C11 = -2.505210838544172e-08
+
+
+def poly_sin(x):
+    if x > HALF_PI:
+        x = PI - x
+    elif x < -HALF_PI:
+        x = -PI - x
+    x2 = x * x
+    return x * (1.0 + x2 * (SIN_C3 + x2 * (SIN_C5 + x2 * (SIN_C7 + x2 * (SIN_C9 + x2 * SIN_C11)))))
+
+
+SIGNAL_KEYS = ["rate", "length", "f0", "f1", "glide_start", "glide_end",
+               "amp", "decay", "stop", "restart", "right_scale", "tune"]
+
+
+def generate(sig):
+    """Yields (left, right) 32-bit sample values as Python floats."""
+    rate = float(sig["rate"])
+    f0 = sig["f0"]
+    f1 = sig["f1"]
+    g0 = sig["glide_start"]
+    g1 = sig["glide_end"]
+    amp = sig["amp"]
+    decay = sig["decay"]
+    stop = sig["stop"]
+    rscale = sig["right_scale"]
+    restart = sig["restart"]
+    phase = 0.0
+    for i in range(sig["length"]):
+        if i < stop or i >= restart:
+            value = amp * poly_sin(phase)
+        else:
+            value = 0.0
+        left = to_float32(value)
+        right = to_float32(value * rscale)
+        yield left, right
+        if i < g0:
+            f = f0
+        elif i < g1:
+            f = f0 + (f1 - f0) * (float(i - g0) / float(g1 - g0))
+        else:
+            f = f1
+        phase = phase + f * TWO_PI / rate
+        if phase >= PI:
+            phase = phase - TWO_PI
+        amp = amp * decay
+
+
+FNV_OFFSET = 0xCBF29CE484222325
+FNV_PRIME = 0x100000001B3
+MASK64 = (1 << 64) - 1
+
+
+def fnv_word(h, word, nbytes):
+    for i in range(nbytes):
+        h ^= (word >> (8 * i)) & 0xFF
+        h = (h * FNV_PRIME) & MASK64
+    return h
+
+
+# Each case: a signal and how many estimates to list one by one (all of
+# them go into the estimate hash).
+CASES = [
+    ("sine440", dict(rate=44100, length=22050, f0=440.0, f1=440.0, glide_start=0, glide_end=0,
+                     amp=0.5, decay=1.0, stop=22050, restart=22050, right_scale=1.0,
+                     tune=440.0), 24),
+    ("tone1000", dict(rate=44100, length=13230, f0=1000.0, f1=1000.0, glide_start=0,
+                      glide_end=0, amp=0.25, decay=1.0, stop=13230, restart=13230,
+                      right_scale=0.0, tune=440.0), 12),
+    # a step of a semitone within 10 ms: the display glides
+    ("glide440to466", dict(rate=44100, length=57330, f0=440.0, f1=466.16, glide_start=8820,
+                           glide_end=9261, amp=0.4, decay=1.0, stop=57330, restart=57330,
+                           right_scale=1.0, tune=440.0), 8),
+    # decays below the threshold; the right channel differs, so the sum is not exact in float
+    ("decay48k", dict(rate=48000, length=43200, f0=329.63, f1=329.63, glide_start=0,
+                      glide_end=0, amp=0.8, decay=0.99975, stop=43200, restart=43200,
+                      right_scale=0.3, tune=440.0), 8),
+    # stops, stays silent for more than two ring lengths (stale list entries come back to
+    # life) and starts again
+    ("stop440", dict(rate=44100, length=30870, f0=440.0, f1=440.0, glide_start=0, glide_end=0,
+                     amp=0.5, decay=1.0, stop=9000, restart=22050, right_scale=1.0,
+                     tune=440.0), 8),
+    ("lowE", dict(rate=44100, length=26460, f0=82.41, f1=82.41, glide_start=0, glide_end=0,
+                  amp=0.6, decay=1.0, stop=26460, restart=26460, right_scale=0.5,
+                  tune=440.0), 8),
+    ("tune445", dict(rate=44100, length=13230, f0=440.0, f1=440.0, glide_start=0, glide_end=0,
+                     amp=0.5, decay=1.0, stop=13230, restart=13230, right_scale=1.0,
+                     tune=445.0), 4),
+    # period of exactly the longest distance, then a little longer: no estimates
+    ("longest30", dict(rate=44100, length=48510, f0=30.0, f1=29.9, glide_start=22050,
+                       glide_end=22051, amp=0.5, decay=1.0, stop=48510, restart=48510,
+                       right_scale=1.0, tune=440.0), 8),
+    # distances alternate between 28 (skipped) and 29 (the shortest, examined)
+    ("shortest1530", dict(rate=44100, length=13230, f0=1530.0, f1=1530.0, glide_start=0,
+                          glide_end=0, amp=0.5, decay=1.0, stop=13230, restart=13230,
+                          right_scale=1.0, tune=440.0), 12),
+]
+
+
+def run_case(name, sig, listed):
+    tuner = Tuner(sig["rate"])
+    tuner.result.reference = sig["tune"]
+    sample_hash = FNV_OFFSET
+    est_hash = FNV_OFFSET
+    est_count = 0
+    lines = []
+    est_lines = []
+    events = []
+    for i, (left, right) in enumerate(generate(sig)):
+        sample_hash = fnv_word(sample_hash, float32_bits(left), 4)
+        sample_hash = fnv_word(sample_hash, float32_bits(right), 4)
+        d, event = tuner.step(left, right)
+        if d != 0:
+            est_hash = fnv_word(est_hash, i, 4)
+            est_hash = fnv_word(est_hash, struct.unpack("<Q", struct.pack("<d", d))[0], 8)
+            est_count += 1
+            if len(est_lines) < listed:
+                est_lines.append("est %d %s %.6f" % (i, double_hex(d), d))
+        if event == "pub":
+            r = tuner.result
+            events.append("pub %d %s %s %s %d %d" % (i, r.freq_text, r.note_name, r.cent_text,
+                                                     r.note, r.cents))
+        elif event == "clear":
+            events.append("clear %d" % i)
+    lines.append("# expected analysis of a generated test signal; regenerate with")
+    lines.append("# tools/reference/pitch_model.py --write tests/fixtures/analysis-reference")
+    lines.append("# signal: " + name)
+    for key in SIGNAL_KEYS:
+        lines.append("%s %r" % (key, sig[key]))
+    lines.append("samplehash %016x" % sample_hash)
+    lines.append("esthash %016x %d" % (est_hash, est_count))
+    lines.extend(est_lines)
+    lines.extend(events)
+    lines.append("end")
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    group = ap.add_mutually_exclusive_group(required=True)
+    group.add_argument("--write", metavar="DIR")
+    group.add_argument("--check", metavar="DIR")
+    ap.add_argument("--case", action="append", help="only this case (repeatable)")
+    args = ap.parse_args()
+    status = 0
+    for name, sig, listed in CASES:
+        if args.case and name not in args.case:
+            continue
+        text = run_case(name, sig, listed)
+        path = os.path.join(args.write or args.check, name + ".txt")
+        if args.write:
+            os.makedirs(args.write, exist_ok=True)
+            with open(path, "w") as f:
+                f.write(text)
+            print("wrote", path)
+        else:
+            with open(path) as f:
+                same = f.read() == text
+            print(("ok      " if same else "DIFFERS ") + path)
+            status |= 0 if same else 1
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
