@@ -2,6 +2,14 @@
 """Draws the three images of Orvane's face and writes them as PNG files.
 
     /usr/bin/python3 resources/draw_images.py [OUTPUT_FOLDER]
+    /usr/bin/python3 resources/draw_images.py --check [FOLDER]
+    /usr/bin/python3 resources/draw_images.py --preview FOLDER
+
+--check draws the images in memory and compares them with the PNG files beside
+this script (or in FOLDER) (a channel may differ by 2 for a font rasteriser's rounding); it fails
+when someone changed the files or the script without the other. --preview writes
+pictures to look at: every frame of both strips on the panel colour, enlarged, and
+the whole face for no signal, in tune, 20 cents sharp and 35 cents flat.
 
 Needs Debian's python3-pil and fonts-dejavu-core. The PNG chunks are written here
 rather than by PIL so the layout the plug-in's resources are known by stays fixed:
@@ -356,12 +364,72 @@ def write_png(path, img, sixteen_bit, idat_count):
         f.write(chunk(b"IEND", b""))
 
 
+def images():
+    return {"VORL_BG.png": draw_background(), "HX_NOTE.png": draw_note_strip(),
+            "HX_METER.png": draw_meter_strip()}
+
+
+def check(folder):
+    bad = []
+    for name, drawn in images().items():
+        stored = Image.open(os.path.join(folder, name))
+        mode = "RGBA" if drawn.mode == "RGBA" else "RGB"
+        a, b = drawn.convert(mode), stored.convert(mode)
+        if a.size != b.size:
+            bad.append("%s: %dx%d, the script draws %dx%d" % (name, b.width, b.height, a.width, a.height))
+            continue
+        worst = max(abs(x - y) for pa, pb in zip(a.getdata(), b.getdata()) for x, y in zip(pa, pb))
+        if worst > 2:
+            bad.append("%s: differs from what the script draws by up to %d" % (name, worst))
+    for line in bad:
+        print(line)
+    if bad:
+        print("run /usr/bin/python3 resources/draw_images.py to rewrite the images from the script")
+    return 0 if not bad else 1
+
+
+def face(bg, note, meter, note_frame, meter_frame):
+    """The editor as the controls compose it, without the texts (those are GDI's)."""
+    out = bg.convert("RGBA")
+    nw, nh = NOTE_RECT[2], NOTE_RECT[3]
+    out.alpha_composite(note.crop((note_frame * nw, 0, (note_frame + 1) * nw, nh)), NOTE_RECT[:2])
+    mw, mh = METER_RECT[2], METER_RECT[3]
+    out.alpha_composite(meter.crop((0, meter_frame * mh, mw, (meter_frame + 1) * mh)), METER_RECT[:2])
+    return out.convert("RGB")
+
+
+def preview(folder):
+    os.makedirs(folder, exist_ok=True)
+    drawn = images()
+    bg, note, meter = drawn["VORL_BG.png"], drawn["HX_NOTE.png"], drawn["HX_METER.png"]
+    on_panel = Image.new("RGBA", note.size, PANEL + (255,))
+    on_panel.alpha_composite(note)
+    on_panel.convert("RGB").resize((note.width * 2, note.height * 2), Image.NEAREST).save(
+        os.path.join(folder, "notes.png"))
+    on_panel = Image.new("RGBA", meter.size, PANEL + (255,))
+    on_panel.alpha_composite(meter)
+    on_panel.convert("RGB").resize((meter.width * 3, meter.height * 3), Image.NEAREST).save(
+        os.path.join(folder, "meter.png"))
+    for name, note_frame, meter_frame in (("idle", 0, 0), ("in-tune-A", 1, METER_CENTRE),
+                                          ("sharp-C", 4, METER_CENTRE + 4), ("flat-G#", 12, METER_CENTRE - 7)):
+        face(bg, note, meter, note_frame, meter_frame).resize((SKIN_W * 3, SKIN_H * 3), Image.NEAREST).save(
+            os.path.join(folder, "face-%s.png" % name))
+
+
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    here = os.path.dirname(os.path.abspath(__file__))
+    if len(sys.argv) > 1 and sys.argv[1] == "--check":
+        return check(sys.argv[2] if len(sys.argv) > 2 else here)
+    if len(sys.argv) > 2 and sys.argv[1] == "--preview":
+        preview(sys.argv[2])
+        return 0
+    out = sys.argv[1] if len(sys.argv) > 1 else here
+    os.makedirs(out, exist_ok=True)
     write_png(os.path.join(out, "VORL_BG.png"), draw_background(), False, 6)
     write_png(os.path.join(out, "HX_NOTE.png"), draw_note_strip(), True, 1)
     write_png(os.path.join(out, "HX_METER.png"), draw_meter_strip(), True, 1)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
