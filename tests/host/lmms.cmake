@@ -5,12 +5,16 @@ if(NOT TARGET orvane-host)
   return()
 endif()
 set(lmms_script "${CMAKE_CURRENT_LIST_DIR}/scripts/lmms_render.sh")
+# One Wine prefix for all LMMS runs (it is large and slow to make); the lock keeps
+# them from running at the same time in it.
+set(lmms_prefix "${CMAKE_CURRENT_BINARY_DIR}/host/lmms-wineprefix")
 
 if(TARGET Orvane)
   add_test(NAME host_lmms_render
     COMMAND "${lmms_script}" $<TARGET_FILE:orvane-host> $<TARGET_FILE:Orvane>
             "${CMAKE_CURRENT_BINARY_DIR}/host/lmms" "${CMAKE_SOURCE_DIR}")
-  set_tests_properties(host_lmms_render PROPERTIES TIMEOUT 900)
+  set_tests_properties(host_lmms_render PROPERTIES TIMEOUT 900 RESOURCE_LOCK lmms
+    ENVIRONMENT "LMMS_WINEPREFIX=${lmms_prefix}")
 endif()
 
 if(TARGET host_fixture_plugin)
@@ -26,7 +30,8 @@ if(TARGET host_fixture_plugin)
       COMMAND "${lmms_script}" $<TARGET_FILE:orvane-host> $<TARGET_FILE:host_fixture_plugin>
               "${CMAKE_CURRENT_BINARY_DIR}/host/lmms-${fault}" "${CMAKE_SOURCE_DIR}" "tFlt")
     set_tests_properties(host_lmms_notices_${fault} PROPERTIES
-      ENVIRONMENT "ORVANE_FIXTURE_FAULT=${fault};LMMS_TIMEOUT=20"
+      ENVIRONMENT "ORVANE_FIXTURE_FAULT=${fault};LMMS_TIMEOUT=20;LMMS_WINEPREFIX=${lmms_prefix}"
+      RESOURCE_LOCK lmms
       PASS_REGULAR_EXPRESSION "${pattern}"
       TIMEOUT 300)
   endforeach()

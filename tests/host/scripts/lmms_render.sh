@@ -6,7 +6,8 @@
 # misbehaving plug-in fails the test instead of hanging it.
 #
 # usage: lmms_render.sh HOST.exe PLUGIN.dll WORK_DIR SOURCE_DIR [UNIQUE_ID_PATTERN]
-# LMMS_TIMEOUT (seconds, default 180) bounds each LMMS run.
+# LMMS_TIMEOUT (seconds, default 180) bounds each LMMS run; LMMS_WINEPREFIX names a
+# prefix to share between runs (default: one inside WORK_DIR).
 set -uo pipefail
 host="$1" plugin="$2" work="$3" source="$4"
 id_pattern="${5:-wkEv|2003519862|776[bB]4576}"
@@ -26,7 +27,7 @@ find "$work" -mindepth 1 -maxdepth 1 ! -name wineprefix -exec rm -rf {} +
 mkdir -p "$work/home"
 export HOME="$work/home"
 # LMMS's Wine helper gets its own prefix, crash dialogs off (tools/wine-prefix.sh).
-export WINEPREFIX="$work/wineprefix"
+export WINEPREFIX="${LMMS_WINEPREFIX:-$work/wineprefix}"
 export WINEDEBUG=-all
 "$source/tools/wine-prefix.sh" || fail "could not create the Wine prefix"
 # Wine's X11 driver leaves LMMS's helper deaf to the host's requests (LMMS then waits
