@@ -242,6 +242,12 @@ TEST(PngDecoder, EveryRuleFailsWithItsCode) {
              for (int b : {10, 0, 0xF5, 0xFF, 0, 0, 0, 0, 0}) w.bits(static_cast<uint32_t>(b), 8);
          }),
          kPngStoredReadPastEnd},
+        {"stored block header cut short", deflateOf([](BitWriter& w) {
+             w.bits(1, 3);
+             w.align();
+             for (int b : {5, 0, 0xFA}) w.bits(static_cast<uint32_t>(b), 8);
+         }),
+         kPngStoredReadPastEnd},
         {"literal past the output limit", deflateOf([&](BitWriter& w) {
              w.bits(3, 3);
              fixedLiterals(w, 13);
