@@ -1,0 +1,300 @@
+// The tuner against an independent model of its analysis (tools/reference/pitch_model.py).
+//
+// Each expectation file describes a test signal by its parameters and lists what the
+// model computed for it: a hash of the 32-bit input samples, a hash of every period
+// estimate (the larger of the two trackers' estimates at each sample where one was
+// found) with the first few listed, and every publication and clearing of the result
+// with the sample it happened at. The signal is rebuilt here from + - * / only, so the
+// inputs are the same bits on every platform, and fed through
+// TunerPlugin::processReplacing one sample at a time.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/TunerPlugin.h"
+
+namespace {
+
+struct Signal {
+    double rate = 0.0;
+    int64_t length = 0;
+    double f0 = 0.0, f1 = 0.0;
+    int64_t glideStart = 0, glideEnd = 0;
+    double amp = 0.0, decay = 1.0;
+    int64_t stop = 0, restart = 0;
+    double rightScale = 0.0;
+    double tune = 440.0;
+};
+
+struct Expectation {
+    Signal signal;
+    std::string sampleHash;
+    std::string estimateHash;  // "hash count"
+    std::vector<std::string> estimates;  // "est INDEX HEX", the first few
+    std::vector<std::string> events;  // "pub ..." and "clear ..."
+    bool complete = false;
+};
+
+double parseDouble(const std::string& text) {
+    double v = 0.0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    EXPECT_TRUE(r.ec == std::errc() && r.ptr == text.data() + text.size()) << "not a number: " << text;
+    return v;
+}
+
+int64_t parseInt(const std::string& text) {
+    int64_t v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    EXPECT_TRUE(r.ec == std::errc() && r.ptr == text.data() + text.size()) << "not an integer: " << text;
+    return v;
+}
+
+Expectation load(const std::string& name) {
+    Expectation e;
+    std::ifstream in(std::string(ORVANE_FIXTURES_DIR "/analysis-reference/") + name + ".txt");
+    EXPECT_TRUE(in.good()) << "missing expectation file for " << name;
+    std::map<std::string, std::string> values;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string key;
+        words >> key;
+        if (key == "end") {
+            e.complete = true;
+            break;
+        }
+        if (key == "pub" || key == "clear") {
+            e.events.push_back(line);
+        } else if (key == "est") {
+            std::string index, hex;
+            words >> index >> hex;  // the decimal column is for people reading the file
+            e.estimates.push_back("est " + index + " " + hex);
+        } else {
+            std::string rest;
+            std::getline(words >> std::ws, rest);
+            values[key] = rest;
+        }
+    }
+    Signal& s = e.signal;
+    s.rate = parseDouble(values["rate"]);
+    s.length = parseInt(values["length"]);
+    s.f0 = parseDouble(values["f0"]);
+    s.f1 = parseDouble(values["f1"]);
+    s.glideStart = parseInt(values["glide_start"]);
+    s.glideEnd = parseInt(values["glide_end"]);
+    s.amp = parseDouble(values["amp"]);
+    s.decay = parseDouble(values["decay"]);
+    s.stop = parseInt(values["stop"]);
+    s.restart = parseInt(values["restart"]);
+    s.rightScale = parseDouble(values["right_scale"]);
+    s.tune = parseDouble(values["tune"]);
+    e.sampleHash = values["samplehash"];
+    e.estimateHash = values["esthash"];
+    return e;
+}
+
+// The model's sine: an odd polynomial on [-pi/2, pi/2]. Only sameness matters here.
+constexpr double kPi = 3.141592653589793;
+constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kTwoPi = 6.283185307179586;
+
+double polySin(double x) {
+    if (x > kHalfPi) {
+        x = kPi - x;
+    } else if (x < -kHalfPi) {
+        x = -kPi - x;
+    }
+    const double x2 = x * x;
+    return x * (1.0 + x2 * (-0.16666666666666666 +
+                            x2 * (0.008333333333333333 +
+                                  x2 * (-0.0001984126984126984 +
+                                        x2 * (2.7557319223985893e-06 + x2 * -2.505210838544172e-08)))));
+}
+
+void generate(const Signal& s, std::vector<float>& left, std::vector<float>& right) {
+    double phase = 0.0;
+    double amp = s.amp;
+    for (int64_t i = 0; i < s.length; ++i) {
+        const double value = (i < s.stop || i >= s.restart) ? amp * polySin(phase) : 0.0;
+        left.push_back(static_cast<float>(value));
+        right.push_back(static_cast<float>(value * s.rightScale));
+        double f = s.f1;
+        if (i < s.glideStart) {
+            f = s.f0;
+        } else if (i < s.glideEnd) {
+            f = s.f0 + (s.f1 - s.f0) * (static_cast<double>(i - s.glideStart) /
+                                        static_cast<double>(s.glideEnd - s.glideStart));
+        }
+        phase = phase + f * kTwoPi / s.rate;
+        if (phase >= kPi) phase = phase - kTwoPi;
+        amp = amp * s.decay;
+    }
+}
+
+struct Fnv {
+    uint64_t h = 0xCBF29CE484222325ull;
+    void add(uint64_t word, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            h ^= (word >> (8 * i)) & 0xFFu;
+            h *= 0x100000001B3ull;
+        }
+    }
+    std::string text() const {
+        char buf[17];
+        std::snprintf(buf, sizeof buf, "%016" PRIx64, h);
+        return buf;
+    }
+};
+
+uint32_t bitsOf(float f) {
+    uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+uint64_t bitsOf(double d) {
+    uint64_t u = 0;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+}
+
+struct Analysis {
+    std::string estimateHash;
+    std::vector<std::string> estimates;
+    std::vector<std::string> events;
+};
+
+Analysis analyse(const Signal& s, const std::vector<float>& left, const std::vector<float>& right, size_t listed) {
+    Analysis run;
+    TunerPlugin tuner(nullptr);
+    tuner.setSampleRate(static_cast<float>(s.rate));
+    if (s.tune != 440.0) tuner.setParameter(TunerPlugin::kTuneIndex, static_cast<float>((s.tune - 435.0) / 10.0));
+    EXPECT_EQ(tuner.referencePitch(), s.tune);
+
+    Fnv estimateHash;
+    int64_t estimateCount = 0;
+    bool held = false;
+    for (size_t i = 0; i < left.size(); ++i) {
+        float l = left[i];
+        float r = right[i];
+        float outL = 0.0f;
+        float outR = 0.0f;
+        float* in[2] = {&l, &r};
+        float* out[2] = {&outL, &outR};
+        tuner.processReplacing(in, out, 1);
+
+        const PitchDetector& detector = tuner.detector();
+        const double p = detector.positive.period;
+        const double n = detector.negative.period;
+        const double d = n >= p ? n : p;
+        if (d != 0.0) {
+            estimateHash.add(i, 4);
+            estimateHash.add(bitsOf(d), 8);
+            ++estimateCount;
+            if (run.estimates.size() < listed) {
+                char line[64];
+                std::snprintf(line, sizeof line, "est %zu %016" PRIx64, i, bitsOf(d));
+                run.estimates.push_back(line);
+            }
+        }
+
+        const TuningResult& result = tuner.result();
+        const bool nowHeld = result.smoothedPeriod != 0.0;
+        char frequency[16];
+        char cents[16];
+        tuner.readFrequencyText(frequency, sizeof frequency);
+        tuner.readCentText(cents, sizeof cents);
+        char line[128];
+        if (nowHeld && result.updateCounter == 0) {
+            std::snprintf(line, sizeof line, "pub %zu %s %s %s %d %d", i, frequency, tuner.noteName(), cents,
+                          static_cast<int>(tuner.noteIndex()), static_cast<int>(tuner.cents()));
+            run.events.push_back(line);
+        } else if (held && !nowHeld) {
+            const bool empty = frequency[0] == 0 && tuner.noteName()[0] == 0 && cents[0] == 0 &&
+                               tuner.noteIndex() == -1 && tuner.cents() == 0;
+            std::snprintf(line, sizeof line, empty ? "clear %zu" : "clear %zu, but the result still shows something",
+                          i);
+            run.events.push_back(line);
+        }
+        held = nowHeld;
+    }
+    run.estimateHash = estimateHash.text() + " " + std::to_string(estimateCount);
+    return run;
+}
+
+// The first line where two sequences part, for a readable failure.
+std::string firstDifference(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
+    for (size_t i = 0; i < expected.size() || i < actual.size(); ++i) {
+        const std::string e = i < expected.size() ? expected[i] : "(nothing)";
+        const std::string a = i < actual.size() ? actual[i] : "(nothing)";
+        if (e != a) return "line " + std::to_string(i) + ": expected \"" + e + "\", got \"" + a + "\"";
+    }
+    return "";
+}
+
+struct Case {
+    const char* name;
+    const char* what;
+};
+
+// sine440: every crossing of either polarity gives an estimate; acceptance after the
+//   17th; publications every update interval.
+// tone1000: one channel only; note B, +21 cents.
+// glide440to466: a semitone step without a gap glides over several publications.
+// decay48k: 48 kHz; a decaying tone whose right channel differs, so left + right is not
+//   exact in float; the pitch is lost when it falls below the threshold.
+// stop440: the accepted period runs out after silence; the crossing lists come back to
+//   life with stale entries before the tone starts again.
+// lowE: 82.41 Hz, E with 0 cents.
+// tune445: the reference pitch from the Tune parameter.
+// longest30: a distance of exactly the longest period is examined, a longer one skipped.
+// shortest1530: distances of 28 (skipped) and 29 (the shortest, examined) samples.
+const Case kCases[] = {
+    {"sine440", "clean 440 Hz sine"},
+    {"tone1000", "1000 Hz on the left channel"},
+    {"glide440to466", "440 Hz gliding to 466.16 Hz"},
+    {"decay48k", "decaying 329.63 Hz at 48 kHz"},
+    {"stop440", "440 Hz, silence, 440 Hz"},
+    {"lowE", "low E string"},
+    {"tune445", "440 Hz against Tune 445"},
+    {"longest30", "30 Hz then 29.9 Hz"},
+    {"shortest1530", "1530 Hz"},
+};
+
+class AnalysisReference : public ::testing::TestWithParam<Case> {};
+
+TEST_P(AnalysisReference, MatchesTheModelSampleBySample) {
+    const Case& c = GetParam();
+    const Expectation e = load(c.name);
+    ASSERT_TRUE(e.complete) << c.name << ": expectation file cut short";
+
+    std::vector<float> left, right;
+    generate(e.signal, left, right);
+    Fnv samples;
+    for (size_t i = 0; i < left.size(); ++i) {
+        samples.add(bitsOf(left[i]), 4);
+        samples.add(bitsOf(right[i]), 4);
+    }
+    // Without the same input bits the rest compares nothing.
+    ASSERT_EQ(samples.text(), e.sampleHash) << c.name << ": the generated signal differs from the model's";
+
+    const Analysis run = analyse(e.signal, left, right, e.estimates.size());
+    EXPECT_EQ(firstDifference(e.estimates, run.estimates), "") << c.what << ": period estimates";
+    EXPECT_EQ(run.estimateHash, e.estimateHash) << c.what << ": hash and number of all period estimates";
+    EXPECT_EQ(firstDifference(e.events, run.events), "") << c.what << ": publications and clearings";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, AnalysisReference, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
+
+}  // namespace
