@@ -17,7 +17,8 @@ std::atomic<const char*> gPhase{"start"};
 constexpr size_t kTextBuffer = 512;
 constexpr unsigned char kGuard = 0xA5;
 
-const char* const kHostCanDo[] = {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo", "receiveVstEvents",
+// No time info: audioMasterGetTime answers none, so the host does not claim it.
+const char* const kHostCanDo[] = {"sendVstEvents", "sendVstMidiEvent", "receiveVstEvents",
                                   "receiveVstMidiEvent", "startStopProcess", "supplyIdle"};
 
 intptr_t VSTCALLBACK hostCallback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
@@ -103,11 +104,16 @@ void installCrashReporter() {
     SetUnhandledExceptionFilter(crashFilter);
 }
 
-PluginLibrary::~PluginLibrary() {
+PluginLibrary::~PluginLibrary() { unload(); }
+
+void PluginLibrary::unload() {
     if (module_) FreeLibrary(static_cast<HMODULE>(module_));
+    module_ = nullptr;
+    entry_ = nullptr;
 }
 
 bool PluginLibrary::load(const char* path, std::string& error) {
+    unload();
     path_ = path;
     DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {

@@ -50,6 +50,8 @@ public:
 
     // Loads the library and finds its entry point; a readable reason on failure.
     bool load(const char* path, std::string& error);
+    // FreeLibrary; every instance must be closed before.
+    void unload();
     VstEntryPoint entry() const { return entry_; }
     const char* entryName() const { return entryName_; }
     const std::string& path() const { return path_; }

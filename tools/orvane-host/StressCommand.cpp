@@ -222,7 +222,7 @@ double nowMs() {
 
 struct Context {
     const StressOptions& options;
-    const PluginLibrary& library;
+    const PluginLibrary& library;  // loaded for this scenario alone
     std::string report;  // the figures a scenario prints after its verdict
 };
 
@@ -308,6 +308,26 @@ void scenarioOpenClose(Context& ctx, Checks& checks) {
         if (r % 4 == 3) p->close(false);
     }
     ctx.report = std::to_string(rounds) + " create/open/resume/close cycles";
+}
+
+// Hosts unload a plug-in when its last instance goes and load it again later: the
+// module's state must start afresh each time.
+void scenarioReload(Context& ctx, Checks& checks) {
+    const int rounds = ctx.options.quick ? 3 : 10;
+    for (int r = 0; r < rounds && checks.ok(); ++r) {
+        PluginLibrary library;
+        std::string error;
+        if (!library.load(ctx.options.plugin.c_str(), error)) {
+            checks.fail("reload " + std::to_string(r) + ": " + error);
+            return;
+        }
+        Context inner{ctx.options, library, std::string()};
+        std::unique_ptr<PluginInstance> p = startInstance(inner, 44100.0, 256, checks);
+        if (!p) return;
+        BlockRunner runner(*p, ctx.options, 256, static_cast<uint32_t>(r + 31));
+        runner.run(static_cast<Entry>(r % 3), 256, 44100.0, false, checks);
+    }
+    ctx.report = std::to_string(rounds) + " unloads and reloads of the library, one instance each";
 }
 
 void scenarioRatesAndBlocks(Context& ctx, Checks& checks) {
@@ -561,12 +581,14 @@ void scenarioBypass(Context& ctx, Checks& checks) {
 struct Scenario {
     const char* name;
     void (*run)(Context&, Checks&);
+    bool loadsLibrary = false;  // loads the plug-in itself: no copy of the library may stay loaded
 };
 
 const Scenario kScenarios[] = {
     {"instantiation", scenarioInstantiation},
     {"many instances", scenarioManyInstances},
     {"repeated open/close", scenarioOpenClose},
+    {"library unload and reload", scenarioReload, true},
     {"sample rates and block sizes", scenarioRatesAndBlocks},
     {"0-frame blocks", scenarioEmptyBlocks},
     {"in-place buffers", scenarioInPlace},
@@ -599,19 +621,24 @@ int stressCommand(const Args& args) {
     if (!library.load(o.plugin.c_str(), error)) return failUsage(error);
     {
         // One instance first, so a plug-in that refuses to start is a usage error, not
-        // eleven failed scenarios.
+        // every scenario failing.
         PluginInstance probe(library);
         if (!probe.create(error)) return failUsage(error);
     }
 
+    // Each scenario gets the library freshly loaded, so none inherits another's module state.
+    library.unload();
     int failed = 0;
     double all = nowMs();
     for (const Scenario& s : kScenarios) {
-        Context ctx{o, library, std::string()};
+        PluginLibrary scenarioLibrary;
         Checks checks;
         setPhase(s.name);
         double start = nowMs();
-        s.run(ctx, checks);
+        if (!s.loadsLibrary && !scenarioLibrary.load(o.plugin.c_str(), error)) checks.fail(error);
+        Context ctx{o, scenarioLibrary, std::string()};
+        if (checks.ok()) s.run(ctx, checks);
+        scenarioLibrary.unload();
         double took = nowMs() - start;
         if (checks.ok()) {
             std::printf("PASS %-38s %8.1f ms  %s\n", s.name, took, ctx.report.c_str());

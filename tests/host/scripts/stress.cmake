@@ -2,6 +2,6 @@
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
 host_run(RESULT rc STDOUT out STDERR err ARGS stress "${WPLUGIN}" --passthrough)
 message(STATUS "orvane-host stress:\n${out}")
-if(NOT rc EQUAL 0 OR NOT out MATCHES "passed: 0 of 11 scenarios failed")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "passed: 0 of [0-9]+ scenarios failed")
   message(FATAL_ERROR "stress failed (exit ${rc})\n${err}")
 endif()
