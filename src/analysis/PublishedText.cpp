@@ -1,6 +1,7 @@
 #include "analysis/PublishedText.h"
 
 #include <cstring>
+#include <thread>
 
 static_assert(sizeof(std::atomic<const char*>) == sizeof(const char*),
               "the feature location is read as a text pointer");
@@ -63,7 +64,10 @@ bool PublishedText::owns(const char* text) const {
 void PublishedText::read(char* dst, size_t size) const {
     if (!dst || size == 0) return;
     unsigned char bytes[kSize] = {};
-    for (;;) {
+    for (int attempt = 1;; ++attempt) {
+        // A publication is a handful of stores; should the writer be descheduled in
+        // the middle of one, give it the processor rather than spin through a quantum.
+        if (attempt % 64 == 0) std::this_thread::yield();
         const uint32_t before = sequence_.load(std::memory_order_acquire);
         if (before & 1u) continue;
         const char* visible = visible_.load(std::memory_order_acquire);

@@ -18,7 +18,7 @@
 //   tenth of a second of audio), so such a reader has that long to copy the text.
 //
 // publish/clear: writer only, wait-free, no allocation. read/text: any thread, no
-// allocation, no lock (read spins while a publication of a few stores is under way).
+// allocation, no lock (read retries while a publication of a few stores is under way).
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
