@@ -64,6 +64,10 @@ public:
     JtSurface* surface() const { return surface_; }
     int32_t capturedControl() const { return capturedControl_; }
     bool repaintSuspended() const { return repaintSuspended_; }
+    // True while the view is being destroyed (with its editor, possibly from inside
+    // the effect's destructor): a text box closing then must not commit, since the
+    // effect may already be half gone.
+    bool tearingDown() const { return tearingDown_; }
     int32_t viewWidth() const;
     int32_t viewHeight() const;
 
@@ -84,4 +88,5 @@ private:
     int32_t capturedControl_ = -1;
     bool repaintSuspended_ = false;
     int32_t currentPage_ = 1;
+    bool tearingDown_ = false;
 };

@@ -565,6 +565,46 @@ TEST_F(EditorFixture, ABoxThatCannotBeCreatedNeitherFreezesTheViewNorTakesTheKey
     EXPECT_TRUE(hasPendingPaint(viewWindow()));
 }
 
+// Windows takes the focus from a child whose parent is being destroyed; Wine does
+// not, so the test does it for it when the view gets WM_DESTROY.
+HWND gDoomedView = nullptr;
+HWND gFocusTo = nullptr;
+LRESULT CALLBACK focusOnDestroy(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_DESTROY && call->hwnd == gDoomedView) SetFocus(gFocusTo);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(EditorFixture, ClosingTheEffectWithTheBoxOpenDropsTheTypedText) {
+    // A host may destroy the effect with the editor and a text box still open; the
+    // box then must not commit into an effect that is already half destroyed.
+    auto* doomed = new EditorTestPlugin;
+    auto* skin = new JtSkin(doomed);
+    skin->setWidth(kSkinWidth);
+    skin->setHeight(kSkinHeight);
+    auto* doomedValue = new EditProbe(doomed);
+    doomedValue->setGeometry(1, 116, 182, 47, 14);
+    skin->addControl(doomedValue);
+    auto* doomedEditor = new JtEditor(doomed);
+    doomedEditor->attachSkin(skin);
+    doomed->setEditor(doomedEditor);
+    ASSERT_TRUE(doomedEditor->open(host));
+    HWND doomedView = doomedEditor->view()->getHandle();
+    SendMessageA(doomedView, WM_LBUTTONDOWN, 0, MAKELPARAM(120, 185));
+    pumpFor(20);
+    ASSERT_TRUE(doomedValue->box.isOpen());
+    typeKeys({'4', '3', '9'});
+    gDoomedView = doomedView;
+    gFocusTo = host;
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, focusOnDestroy, nullptr, GetCurrentThreadId());
+    delete doomed;
+    UnhookWindowsHookEx(hook);
+    pump();
+    EXPECT_FALSE(IsWindow(doomedView));
+    EXPECT_TRUE(automationLog().empty());
+    EXPECT_FALSE(JtTextEdit::keyboardHookInstalled());
+}
+
 TEST_F(EditorFixture, TwoEditorsSideBySideWorkIndependently) {
     EditorTestPlugin otherPlugin;
     auto* skin = new JtSkin(&otherPlugin);

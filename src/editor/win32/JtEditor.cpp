@@ -63,11 +63,11 @@ void JtEditor::attachSkin(JtSkin* skin) {
 
 void JtEditor::deleteView() {
     if (!view_) return;
-    // The window must not outlive the object its procedure calls into.
-    HWND window = view_->getHandle();
-    if (window && IsWindow(window)) DestroyWindow(window);
-    delete view_;
+    // The view destroys its window first: the window must not outlive the object its
+    // procedure calls into.
+    JtEditorView* view = view_;
     view_ = nullptr;
+    delete view;
 }
 
 void JtEditor::update() {

@@ -13,6 +13,7 @@ JtEditorView::JtEditorView(JtPlugin* plugin, JtSkin* skin) : plugin_(plugin), sk
 
 JtEditorView::~JtEditorView() {
     // Still complete here, so the window's last messages reach this object's handlers.
+    tearingDown_ = true;
     if (handle && IsWindow(handle)) DestroyWindow(handle);
     delete skin_;
     delete surface_;

@@ -120,7 +120,9 @@ JtLResult JtTextEdit::handleKeyDown(JtWParam key, JtLParam lParam) {
 
 JtLResult JtTextEdit::handleKillFocus(JtWParam gainingWindow) {
     HWND window = handle;
-    if (!cancelled_) commitText();
+    // A box that goes with its view (the editor or the whole effect being destroyed)
+    // is dropped: the parameter's owner may already be half destroyed.
+    if (!cancelled_ && !(view_ && view_->tearingDown())) commitText();
     destroyBox();
     // Gone now unless this focus loss is part of a destruction already under way.
     if (!window || !IsWindow(window) || handle != window) return 0;
