@@ -76,7 +76,7 @@ endfunction()
 # box (the skin's face, or black in the strip below it), as a black-and-white mask:
 # the text drawn there, independent of the face below.
 function(ink out shot x y w h)
-  get_filename_component(name "${out}" NAME_WE)
+  get_filename_component(name "${out}" NAME_WLE)
   crop("${WORK}/${name}-s.png" "${shot}" ${x} ${y} ${w} ${h})
   if(y GREATER_EQUAL 206)
     im(convert -size ${w}x${h} xc:black "${WORK}/${name}-b.png")
