@@ -168,6 +168,59 @@ TEST(AnalysisTracker, PeriodBoundsAreInclusive) {
     }
 }
 
+TEST(AnalysisTracker, ScoreOfExactlyPointFifteenIsRejected) {
+    // 100-sample pulses (+1 on a -1 floor) compare 20 pairs 5 samples apart; raising n
+    // samples of the last period's window to 0 adds n to the sum of differences, so
+    // the score is n / 20 (peak 1): 0.1 still matches, 0.15 does not.
+    for (int raised : {2, 3}) {
+        SCOPED_TRACE(raised);
+        PolarityTracker t;
+        ASSERT_TRUE(t.create(kRate));
+        t.shortestPeriod = 29;
+        t.longestPeriod = 1470;
+        t.threshold = 1e-4;
+        for (int i = 0; i < 3000; ++i) t.step(-1.0);
+        std::vector<double> v(501, -1.0);
+        for (int k = 0; k <= 5; ++k) v[static_cast<size_t>(100 * k)] = 1.0;
+        for (int k = 1; k <= raised; ++k) v[static_cast<size_t>(400 - 5 * k)] = 0.0;
+        double at400 = -1.0;
+        int found = 0;
+        for (size_t i = 0; i < v.size(); ++i) {
+            const double p = t.step(v[i]);
+            if (i == 400) at400 = p;
+            if (p != 0.0 && i < 400) ++found;
+        }
+        EXPECT_EQ(found, 3);
+        if (raised == 2) {
+            EXPECT_NEAR(at400, 100.0, 1e-9);
+        } else {
+            EXPECT_EQ(at400, 0.0);
+        }
+    }
+}
+
+TEST(AnalysisTracker, EqualScoresKeepTheOlderEntry) {
+    // Pulses at 0, 100, 200 (A), 300 (B), 400 (C) on a -1 floor, with samples raised to
+    // 0 before B (offsets 5, 10, 15) and before C (5, 10, 15, 25, 35). B fails against A
+    // (score 0.15), so both stay listed; at C both score exactly 0.1 (two differing
+    // pairs each, 5 apart for B, 10 apart for A), and the older A wins: 200, not 100.
+    PolarityTracker t;
+    ASSERT_TRUE(t.create(kRate));
+    t.shortestPeriod = 29;
+    t.longestPeriod = 1470;
+    t.threshold = 1e-4;
+    for (int i = 0; i < 3000; ++i) t.step(-1.0);
+    std::vector<double> v(401, -1.0);
+    for (int k = 0; k <= 4; ++k) v[static_cast<size_t>(100 * k)] = 1.0;
+    for (int offset : {5, 10, 15}) v[static_cast<size_t>(300 - offset)] = 0.0;
+    for (int offset : {5, 10, 15, 25, 35}) v[static_cast<size_t>(400 - offset)] = 0.0;
+    std::vector<double> found(v.size());
+    for (size_t i = 0; i < v.size(); ++i) found[i] = t.step(v[i]);
+    EXPECT_NEAR(found[200], 100.0, 1e-9);
+    EXPECT_EQ(found[300], 0.0);
+    EXPECT_NEAR(found[400], 200.0, 1e-9);
+}
+
 TEST(AnalysisTracker, CleanSineGivesTheSamePeriodAtEveryCrossing) {
     Configured a(kRate);
     const std::vector<float> s = signals::tone(440.0, 0.5, kRate, 44100);
