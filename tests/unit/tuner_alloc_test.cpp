@@ -15,12 +15,17 @@
 
 namespace {
 std::atomic<long> allocations{0};
-std::atomic<bool> failAllocations{false};
+// How many more allocations succeed; negative: all.
+std::atomic<int> allocationsLeft{-1};
 }  // namespace
 
 void* operator new(std::size_t size) {
     ++allocations;
-    if (failAllocations.load()) throw std::bad_alloc();
+    int left = allocationsLeft.load();
+    while (left >= 0) {
+        if (left == 0) throw std::bad_alloc();
+        if (allocationsLeft.compare_exchange_weak(left, left - 1)) break;
+    }
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -108,26 +113,32 @@ TEST(TunerHeap, ProcessingAllocatesNothing) {
 }
 
 TEST(TunerHeap, SetUpWithoutMemoryStillPassesAudio) {
-    auto t = std::make_unique<TunerPlugin>(nullptr);
-    t->setSampleRate(44100.0f);
-    const std::vector<float> tone = signals::tone(440.0, 0.5, 44100.0, 22050);
-    Blocks blocks(tone);
-    ASSERT_EQ(blocks.run(*t), 0);
+    // No ring at all, or the first ring but not the second.
+    for (int granted : {0, 1}) {
+        SCOPED_TRACE(granted);
+        auto t = std::make_unique<TunerPlugin>(nullptr);
+        t->setSampleRate(44100.0f);
+        const std::vector<float> tone = signals::tone(440.0, 0.5, 44100.0, 22050);
+        Blocks blocks(tone);
+        ASSERT_EQ(blocks.run(*t), 0);
 
-    failAllocations = true;
-    t->setSampleRate(48000.0f);
-    failAllocations = false;
-    EXPECT_FALSE(t->analysisActive());
-    EXPECT_EQ(t->noteIndex(), -1);
-    // Under AddressSanitizer any use of the freed rings would stop the test here.
-    EXPECT_EQ(blocks.run(*t), -1);
-    // The first block went through processReplacing, the second through the 64-bit entry.
-    EXPECT_TRUE(std::equal(tone.begin(), tone.begin() + 512, blocks.outL.begin()));
-    EXPECT_EQ(blocks.outLD[600], static_cast<double>(tone[600]));
+        allocationsLeft = granted;
+        t->setSampleRate(48000.0f);
+        allocationsLeft = -1;
+        EXPECT_FALSE(t->analysisActive());
+        EXPECT_FALSE(t->detector().positive.hasRing());
+        EXPECT_FALSE(t->detector().negative.hasRing());
+        EXPECT_EQ(t->noteIndex(), -1);
+        // Under AddressSanitizer any use of the freed rings would stop the test here.
+        EXPECT_EQ(blocks.run(*t), -1);
+        // The first block went through processReplacing, the second through the 64-bit entry.
+        EXPECT_TRUE(std::equal(tone.begin(), tone.begin() + 512, blocks.outL.begin()));
+        EXPECT_EQ(blocks.outLD[600], static_cast<double>(tone[600]));
 
-    t->setSampleRate(44100.0f);
-    EXPECT_TRUE(t->analysisActive());
-    EXPECT_EQ(blocks.run(*t), 0);
+        t->setSampleRate(44100.0f);
+        EXPECT_TRUE(t->analysisActive());
+        EXPECT_EQ(blocks.run(*t), 0);
+    }
 }
 
 }  // namespace
