@@ -1,9 +1,9 @@
 #pragma once
-// The sub-commands of orvane-host. Each lives in its own source file
-// (XxxCommand.cpp), is declared here and is listed once in the command table of
-// main.cpp (kCommands); adding a command is those three lines and nothing else. Exit status: 0 success, 1 a check failed, 2 bad
-// usage or input (missing or non-VST library, unreadable WAV, wrong channel count),
-// 3 the plug-in crashed.
+// The sub-commands of orvane-host. Each lives in its own source file (XxxCommand.cpp),
+// is declared here and is listed once in the command table of main.cpp (kCommands);
+// adding a command is those three lines and nothing else.
+// Exit status: 0 success, 1 a check failed, 2 bad usage or input (missing or non-VST
+// library, unreadable WAV, wrong channel count), 3 the plug-in crashed.
 #include <string>
 #include <vector>
 

@@ -20,7 +20,8 @@ int compareCommand(const Args& args) {
         } else if (a == "--skip" && v) {
             if (!parseInteger(args[++i], skip) || skip < 0) return failUsage("--skip needs a frame count");
         } else if (a == "--frames" && v) {
-            if (!parseInteger(args[++i], frames) || frames < 0) return failUsage("--frames needs a frame count");
+            if (!parseInteger(args[++i], frames) || frames < 0)
+                return failUsage("--frames needs a frame count");
         } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
             return failUsage("unknown or incomplete option " + a);
         } else {
@@ -49,8 +50,9 @@ int compareCommand(const Args& args) {
             double got = actual.channels[c][static_cast<size_t>(skip) + i];
             if (want != got) {
                 if (mismatches == 0)
-                    std::printf("compare: first difference at frame %zu channel %zu: expected %.17g, got %.17g\n", i,
-                                c, want, got);
+                    std::printf(
+                        "compare: first difference at frame %zu channel %zu: expected %.17g, got %.17g\n", i,
+                        c, want, got);
                 ++mismatches;
                 double d = std::fabs(want - got);
                 if (!(d <= worst)) worst = d;

@@ -7,25 +7,52 @@
 namespace orvane_host {
 namespace {
 
-const char* const kCanDoStrings[] = {
-    "sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo", "receiveVstEvents", "receiveVstMidiEvent",
-    "receiveVstTimeInfo", "offline", "plugAsChannelInsert", "plugAsSend", "mixDryWet", "noRealTime", "multipass",
-    "metapass", "1in1out", "1in2out", "2in1out", "2in2out", "2in4out", "4in2out", "4in4out", "4in8out", "8in4out",
-    "8in8out", "midiProgramNames", "conformsToWindowRules", "bypass", "hasCockosExtensions"};
+const char* const kCanDoStrings[] = {"sendVstEvents",
+                                     "sendVstMidiEvent",
+                                     "sendVstTimeInfo",
+                                     "receiveVstEvents",
+                                     "receiveVstMidiEvent",
+                                     "receiveVstTimeInfo",
+                                     "offline",
+                                     "plugAsChannelInsert",
+                                     "plugAsSend",
+                                     "mixDryWet",
+                                     "noRealTime",
+                                     "multipass",
+                                     "metapass",
+                                     "1in1out",
+                                     "1in2out",
+                                     "2in1out",
+                                     "2in2out",
+                                     "2in4out",
+                                     "4in2out",
+                                     "4in4out",
+                                     "4in8out",
+                                     "8in4out",
+                                     "8in8out",
+                                     "midiProgramNames",
+                                     "conformsToWindowRules",
+                                     "bypass",
+                                     "hasCockosExtensions"};
 
-const char* const kCategoryNames[] = {"Unknown",     "Effect",  "Synth",          "Analysis", "Mastering",
-                                      "Spacializer", "RoomFx",  "SurroundFx",     "Restoration",
-                                      "OfflineProcess", "Shell", "Generator"};
+const char* const kCategoryNames[] = {"Unknown",     "Effect",         "Synth",  "Analysis",
+                                      "Mastering",   "Spacializer",    "RoomFx", "SurroundFx",
+                                      "Restoration", "OfflineProcess", "Shell",  "Generator"};
 
 std::string flagNames(int32_t flags) {
     static const struct {
         int32_t bit;
         const char* name;
-    } kFlags[] = {{effFlagsHasEditor, "HasEditor"},           {2, "HasClip"},
-                  {4, "HasVu"},                               {8, "CanMono"},
-                  {effFlagsCanReplacing, "CanReplacing"},     {effFlagsProgramChunks, "ProgramChunks"},
-                  {effFlagsIsSynth, "IsSynth"},               {effFlagsNoSoundInStop, "NoSoundInStop"},
-                  {1024, "ExtIsAsync"},                       {2048, "ExtHasBuffer"},
+    } kFlags[] = {{effFlagsHasEditor, "HasEditor"},
+                  {2, "HasClip"},
+                  {4, "HasVu"},
+                  {8, "CanMono"},
+                  {effFlagsCanReplacing, "CanReplacing"},
+                  {effFlagsProgramChunks, "ProgramChunks"},
+                  {effFlagsIsSynth, "IsSynth"},
+                  {effFlagsNoSoundInStop, "NoSoundInStop"},
+                  {1024, "ExtIsAsync"},
+                  {2048, "ExtHasBuffer"},
                   {effFlagsCanDoubleReplacing, "CanDoubleReplacing"}};
     std::string out;
     int32_t rest = flags;
@@ -84,7 +111,8 @@ int infoCommand(const Args& args) {
     std::printf("version: %d\n", static_cast<int>(e->version));
     std::printf("flags: 0x%X (%s)\n", static_cast<unsigned>(e->flags), flagNames(e->flags).c_str());
     std::printf("inputs: %d\noutputs: %d\n", static_cast<int>(e->numInputs), static_cast<int>(e->numOutputs));
-    std::printf("programs: %d\nparameters: %d\n", static_cast<int>(e->numPrograms), static_cast<int>(e->numParams));
+    std::printf("programs: %d\nparameters: %d\n", static_cast<int>(e->numPrograms),
+                static_cast<int>(e->numParams));
     std::printf("initialDelay: %d\n", static_cast<int>(e->initialDelay));
     std::printf("processReplacing: %s\nprocessDoubleReplacing: %s\nprocess: %s\n",
                 e->processReplacing ? "yes" : "no", e->processDoubleReplacing ? "yes" : "no",
@@ -110,9 +138,10 @@ int infoCommand(const Args& args) {
         std::string name = p.text(effGetParamName, i, kVstMaxParamStrLen, &o1);
         std::string label = p.text(effGetParamLabel, i, kVstMaxParamStrLen, &o2);
         std::string display = p.text(effGetParamDisplay, i, kVstMaxParamStrLen, &o3);
-        std::printf("parameter %d: name %s label %s display %s value %.6g automatable %ld%s\n", static_cast<int>(i),
-                    quoted(name).c_str(), quoted(label).c_str(), quoted(display).c_str(),
-                    static_cast<double>(p.getParameter(i)), static_cast<long>(p.dispatch(effCanBeAutomated, i)),
+        std::printf("parameter %d: name %s label %s display %s value %.6g automatable %ld%s\n",
+                    static_cast<int>(i), quoted(name).c_str(), quoted(label).c_str(), quoted(display).c_str(),
+                    static_cast<double>(p.getParameter(i)),
+                    static_cast<long>(p.dispatch(effCanBeAutomated, i)),
                     o1 || o2 || o3 ? " [a text longer than the interface's 8 characters]" : "");
     }
     setPhase("info: programs");
@@ -124,8 +153,7 @@ int infoCommand(const Args& args) {
                     static_cast<long>(result));
     }
     setPhase("info: canDo");
-    for (const char* s : kCanDoStrings)
-        std::printf("canDo %s: %ld\n", s, static_cast<long>(p.canDo(s)));
+    for (const char* s : kCanDoStrings) std::printf("canDo %s: %ld\n", s, static_cast<long>(p.canDo(s)));
     setPhase("info: close");
     p.close();
     return kExitOk;

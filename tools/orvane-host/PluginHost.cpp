@@ -18,7 +18,7 @@ constexpr size_t kTextBuffer = 512;
 constexpr unsigned char kGuard = 0xA5;
 
 // No time info: audioMasterGetTime answers none, so the host does not claim it.
-const char* const kHostCanDo[] = {"sendVstEvents", "sendVstMidiEvent", "receiveVstEvents",
+const char* const kHostCanDo[] = {"sendVstEvents",       "sendVstMidiEvent", "receiveVstEvents",
                                   "receiveVstMidiEvent", "startStopProcess", "supplyIdle"};
 
 intptr_t VSTCALLBACK hostCallback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
@@ -122,8 +122,8 @@ bool PluginLibrary::load(const char* path, std::string& error) {
     }
     HMODULE module = LoadLibraryA(path);
     if (!module) {
-        error = std::string(path) + ": cannot be loaded as a library (error " + std::to_string(GetLastError()) +
-                "; a 32-bit Windows DLL is needed)";
+        error = std::string(path) + ": cannot be loaded as a library (error " +
+                std::to_string(GetLastError()) + "; a 32-bit Windows DLL is needed)";
         return false;
     }
     module_ = module;
@@ -138,7 +138,8 @@ bool PluginLibrary::load(const char* path, std::string& error) {
         }
     }
     error = std::string(path) + ": not a VST 2.4 plug-in (no " +
-            (hostSettings().entryName ? std::string(hostSettings().entryName) : std::string("VSTPluginMain or main")) +
+            (hostSettings().entryName ? std::string(hostSettings().entryName)
+                                      : std::string("VSTPluginMain or main")) +
             " export)";
     return false;
 }
@@ -176,7 +177,8 @@ intptr_t PluginInstance::dispatch(int32_t opcode, int32_t index, intptr_t value,
     return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
 }
 
-std::string PluginInstance::text(int32_t opcode, int32_t index, size_t limitChars, bool* overrun, intptr_t* result) {
+std::string PluginInstance::text(int32_t opcode, int32_t index, size_t limitChars, bool* overrun,
+                                 intptr_t* result) {
     unsigned char buffer[kTextBuffer + 16];
     std::memset(buffer, kGuard, sizeof buffer);
     buffer[0] = 0;

@@ -15,7 +15,7 @@ typedef AEffect*(VSTCALLBACK* VstEntryPoint)(audioMasterCallback host);
 
 // Settings every command shares (given on the command line before or after the command).
 struct HostSettings {
-    intptr_t versionAnswer = 2400;  // what audioMasterVersion answers; 0 plays a very old host
+    intptr_t versionAnswer = 2400;    // what audioMasterVersion answers; 0 plays a very old host
     const char* entryName = nullptr;  // force "VSTPluginMain" or "main"; null tries both in that order
     bool trace = false;               // print every host callback to stderr
 };
@@ -79,12 +79,14 @@ public:
     void close(bool suspendFirst = true);
 
     AEffect* effect() const { return effect_; }
-    intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);
+    intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
+                      float opt = 0.0f);
 
     // Text requests with a generous, guarded buffer. `overrun` reports a text longer than
     // `limitChars` (the interface's limit) or a write past the buffer, which hosts with
     // exact buffers would not survive.
-    std::string text(int32_t opcode, int32_t index, size_t limitChars, bool* overrun = nullptr, intptr_t* result = nullptr);
+    std::string text(int32_t opcode, int32_t index, size_t limitChars, bool* overrun = nullptr,
+                     intptr_t* result = nullptr);
 
     // The usual start of a DAW: open, rate, block size.
     void open(double rate, int32_t blockSize);

@@ -33,7 +33,8 @@ bool parseOptions(const Args& args, ProcessOptions& o, std::string& error) {
         const std::string& a = args[i];
         bool hasValue = i + 1 < args.size();
         if (a == "--double") {
-            if (o.mode == Mode::Accumulate) return error = "--double and --accumulate exclude each other", false;
+            if (o.mode == Mode::Accumulate)
+                return error = "--double and --accumulate exclude each other", false;
             o.mode = Mode::Double;
         } else if (a == "--accumulate") {
             if (o.mode == Mode::Double) return error = "--double and --accumulate exclude each other", false;
@@ -81,9 +82,12 @@ bool parseOptions(const Args& args, ProcessOptions& o, std::string& error) {
 
 const char* modeName(Mode m) {
     switch (m) {
-        case Mode::Replacing: return "processReplacing";
-        case Mode::Double: return "processDoubleReplacing";
-        case Mode::Accumulate: return "process (accumulating onto the dry input)";
+        case Mode::Replacing:
+            return "processReplacing";
+        case Mode::Double:
+            return "processDoubleReplacing";
+        case Mode::Accumulate:
+            return "process (accumulating onto the dry input)";
     }
     return "?";
 }
@@ -142,8 +146,8 @@ int processCommand(const Args& args) {
         return failUsage("the plug-in has " + std::to_string(e->numInputs) + " inputs and " +
                          std::to_string(e->numOutputs) + " outputs; audio needs at least one of each");
     if (in.channels.size() != static_cast<size_t>(e->numInputs))
-        return failUsage(o.input + " has " + std::to_string(in.channels.size()) + " channels; the plug-in takes " +
-                         std::to_string(e->numInputs));
+        return failUsage(o.input + " has " + std::to_string(in.channels.size()) +
+                         " channels; the plug-in takes " + std::to_string(e->numInputs));
     if (o.mode == Mode::Double && (!p.hasFlag(effFlagsCanDoubleReplacing) || !e->processDoubleReplacing))
         return failUsage("the plug-in does not offer double-precision processing");
     if (o.mode == Mode::Accumulate && !e->process)
@@ -161,7 +165,8 @@ int processCommand(const Args& args) {
     int32_t block = static_cast<int32_t>(o.block);
     setPhase("process: set-up");
     p.open(rate, block);
-    p.dispatch(effSetProcessPrecision, 0, o.mode == Mode::Double ? kVstProcessPrecision64 : kVstProcessPrecision32);
+    p.dispatch(effSetProcessPrecision, 0,
+               o.mode == Mode::Double ? kVstProcessPrecision64 : kVstProcessPrecision32);
     // A program chunk lands in the selected program, so the program comes first.
     if (o.program >= 0) {
         setPhase("process: effSetProgram");
@@ -200,7 +205,8 @@ int processCommand(const Args& args) {
         void* data = nullptr;
         intptr_t size = p.dispatch(effGetChunk, o.programChunk ? 1 : 0, 0, &data);
         if (size <= 0 || !data) {
-            std::fprintf(stderr, "orvane-host: the plug-in gave no %s chunk\n", o.programChunk ? "program" : "bank");
+            std::fprintf(stderr, "orvane-host: the plug-in gave no %s chunk\n",
+                         o.programChunk ? "program" : "bank");
             status = kExitFailed;
         } else if (!writeBinaryFile(o.chunkOut.c_str(), data, static_cast<size_t>(size), error)) {
             std::fprintf(stderr, "orvane-host: %s\n", error.c_str());

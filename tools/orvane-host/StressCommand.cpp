@@ -27,9 +27,12 @@ enum class Entry { Replacing, Double, Accumulate };
 
 const char* entryName(Entry e) {
     switch (e) {
-        case Entry::Replacing: return "processReplacing";
-        case Entry::Double: return "processDoubleReplacing";
-        case Entry::Accumulate: return "process";
+        case Entry::Replacing:
+            return "processReplacing";
+        case Entry::Double:
+            return "processDoubleReplacing";
+        case Entry::Accumulate:
+            return "process";
     }
     return "?";
 }
@@ -74,7 +77,8 @@ template <typename Sample>
 class Planes {
 public:
     static constexpr size_t kGuard = 16;
-    Planes(size_t channels, size_t frames) : frames_(frames), data_(channels, std::vector<Sample>(frames + kGuard)) {
+    Planes(size_t channels, size_t frames)
+        : frames_(frames), data_(channels, std::vector<Sample>(frames + kGuard)) {
         for (auto& c : data_) pointers_.push_back(c.data());
         fillGuards();
     }
@@ -82,7 +86,8 @@ public:
     Sample& at(size_t c, size_t i) { return data_[c][i]; }
     size_t channels() const { return data_.size(); }
     void fillGuards() {
-        for (auto& c : data_) std::fill(c.begin() + static_cast<std::ptrdiff_t>(frames_), c.end(), guardValue());
+        for (auto& c : data_)
+            std::fill(c.begin() + static_cast<std::ptrdiff_t>(frames_), c.end(), guardValue());
     }
     bool guardsIntact() const {
         for (const auto& c : data_)
@@ -103,10 +108,16 @@ private:
 class BlockRunner {
 public:
     BlockRunner(PluginInstance& p, const StressOptions& o, size_t maxBlock, uint32_t seed)
-        : p_(p), o_(o), signal_(seed), maxBlock_(maxBlock),
+        : p_(p),
+          o_(o),
+          signal_(seed),
+          maxBlock_(maxBlock),
           ins_(static_cast<size_t>(std::max(p.effect()->numInputs, 0))),
           outs_(static_cast<size_t>(std::max(p.effect()->numOutputs, 0))),
-          fIn_(ins_, maxBlock), fOut_(outs_, maxBlock), dIn_(ins_, maxBlock), dOut_(outs_, maxBlock) {}
+          fIn_(ins_, maxBlock),
+          fOut_(outs_, maxBlock),
+          dIn_(ins_, maxBlock),
+          dOut_(outs_, maxBlock) {}
 
     // One block of n frames (0 allowed). inPlace hands the same planes as input and output.
     void run(Entry entry, size_t n, double rate, bool inPlace, Checks& checks) {
@@ -135,7 +146,8 @@ public:
                 double held = 0.0;
                 if (!inPlace) {
                     // Replacing entries must overwrite whatever is there; accumulating adds to it.
-                    held = entry == Entry::Accumulate ? 0.25 * static_cast<double>(static_cast<float>(in)) : 1e30;
+                    held = entry == Entry::Accumulate ? 0.25 * static_cast<double>(static_cast<float>(in))
+                                                      : 1e30;
                     if (dbl)
                         dOut_.at(c, i) = held;
                     else
@@ -167,7 +179,8 @@ public:
         ++blocks_;
         frames_ += n;
         if (!fIn_.guardsIntact() || !fOut_.guardsIntact() || !dIn_.guardsIntact() || !dOut_.guardsIntact()) {
-            checks.fail(std::string(entryName(entry)) + " wrote past a block of " + std::to_string(n) + " frames");
+            checks.fail(std::string(entryName(entry)) + " wrote past a block of " + std::to_string(n) +
+                        " frames");
             return;
         }
         for (size_t c = 0; c < outs_; ++c) {
@@ -223,7 +236,7 @@ double nowMs() {
 struct Context {
     const StressOptions& options;
     const PluginLibrary& library;  // loaded for this scenario alone
-    std::string report;  // the figures a scenario prints after its verdict
+    std::string report;            // the figures a scenario prints after its verdict
 };
 
 // A fresh instance, opened and resumed the way a DAW starts one.
@@ -260,8 +273,10 @@ void scenarioInstantiation(Context& ctx, Checks& checks) {
         total += took;
     }
     char text[160];
-    std::snprintf(text, sizeof text, "%d instantiations, entry point to first 512-frame block: min %.2f ms, mean %.2f ms, max %.2f ms",
-                  rounds, best, total / rounds, worst);
+    std::snprintf(
+        text, sizeof text,
+        "%d instantiations, entry point to first 512-frame block: min %.2f ms, mean %.2f ms, max %.2f ms",
+        rounds, best, total / rounds, worst);
     ctx.report = text;
 }
 
@@ -342,7 +357,8 @@ void scenarioRatesAndBlocks(Context& ctx, Checks& checks) {
             p->resume();
             ++combos;
             // A quarter second: the analysis publishes a reading every tenth of a second.
-            size_t frames = std::max<size_t>(block * 2, static_cast<size_t>(rate / (ctx.options.quick ? 40 : 4)));
+            size_t frames =
+                std::max<size_t>(block * 2, static_cast<size_t>(rate / (ctx.options.quick ? 40 : 4)));
             size_t blocks = std::max<size_t>(2, frames / block);
             for (size_t b = 0; b < blocks && checks.ok(); ++b)
                 runner.run(static_cast<Entry>((combos + b) % 3), block, rate, false, checks);
@@ -350,8 +366,11 @@ void scenarioRatesAndBlocks(Context& ctx, Checks& checks) {
         }
     }
     char text[160];
-    std::snprintf(text, sizeof text, "%ld rate/block combinations (%zu rates 22050-192000, blocks 1-4096), %ld blocks, %llu frames",
-                  combos, sizeof kRates / sizeof kRates[0], runner.blocks(), static_cast<unsigned long long>(runner.frames()));
+    std::snprintf(
+        text, sizeof text,
+        "%ld rate/block combinations (%zu rates 22050-192000, blocks 1-4096), %ld blocks, %llu frames",
+        combos, sizeof kRates / sizeof kRates[0], runner.blocks(),
+        static_cast<unsigned long long>(runner.frames()));
     ctx.report = text;
 }
 
@@ -376,7 +395,8 @@ void scenarioInPlace(Context& ctx, Checks& checks) {
     }
     BlockRunner runner(*p, ctx.options, 1024, 13);
     for (int round = 0; round < 60 && checks.ok(); ++round)
-        runner.run(static_cast<Entry>(round % 3), static_cast<size_t>(1024 - round * 7), 44100.0, true, checks);
+        runner.run(static_cast<Entry>(round % 3), static_cast<size_t>(1024 - round * 7), 44100.0, true,
+                   checks);
     ctx.report = std::to_string(runner.blocks()) + " blocks with input and output the same memory";
 }
 
@@ -390,7 +410,9 @@ void scenarioParameters(Context& ctx, Checks& checks) {
     for (int32_t index = 0; index < params; ++index) {
         for (int round = 0; round < 300 && checks.ok(); ++round) {
             random = random * 1664525u + 1013904223u;
-            float value = round == 0 ? 0.0f : round == 1 ? 1.0f : static_cast<float>(random >> 8) / 16777215.0f;
+            float value = round == 0   ? 0.0f
+                          : round == 1 ? 1.0f
+                                       : static_cast<float>(random >> 8) / 16777215.0f;
             p->setParameter(index, value);
             ++sets;
             float back = p->getParameter(index);
@@ -401,15 +423,16 @@ void scenarioParameters(Context& ctx, Checks& checks) {
             std::string display = p->text(effGetParamDisplay, index, 64, &overDisplay);
             p->text(effGetParamName, index, 64, &overName);
             p->text(effGetParamLabel, index, 64, &overLabel);
-            if (overDisplay || overName || overLabel) checks.fail("parameter " + std::to_string(index) + " texts run past 64 characters");
+            if (overDisplay || overName || overLabel)
+                checks.fail("parameter " + std::to_string(index) + " texts run past 64 characters");
             char buffer[256];
             std::snprintf(buffer, sizeof buffer, "%s", display.c_str());
             if (p->dispatch(effString2Parameter, index, 0, buffer) != 0) {
                 ++trips;
                 std::string again = p->text(effGetParamDisplay, index, 64);
                 if (again != display)
-                    checks.fail("parameter " + std::to_string(index) + ": text \"" + display + "\" reads back as \"" +
-                                again + "\"");
+                    checks.fail("parameter " + std::to_string(index) + ": text \"" + display +
+                                "\" reads back as \"" + again + "\"");
             }
         }
     }
@@ -450,10 +473,11 @@ void scenarioPrograms(Context& ctx, Checks& checks) {
         bool overCurrent = false, overIndexed = false;
         std::string current = p->text(effGetProgramName, 0, kVstMaxProgNameLen, &overCurrent);
         std::string indexed = p->text(effGetProgramNameIndexed, program, kVstMaxProgNameLen, &overIndexed);
-        if (overCurrent || overIndexed) checks.fail("program " + std::to_string(program) + " name longer than 24 characters");
+        if (overCurrent || overIndexed)
+            checks.fail("program " + std::to_string(program) + " name longer than 24 characters");
         if (current != indexed)
-            checks.fail("program " + std::to_string(program) + " is \"" + current + "\" but by index \"" + indexed +
-                        "\"");
+            checks.fail("program " + std::to_string(program) + " is \"" + current + "\" but by index \"" +
+                        indexed + "\"");
         runner.run(Entry::Replacing, 256, 44100.0, false, checks);
     }
     ctx.report = "200 random program changes between blocks";
@@ -477,7 +501,8 @@ void scenarioChunks(Context& ctx, Checks& checks) {
         // Give the state something to remember: different values in several programs.
         for (int32_t prog = 0; prog < std::min<int32_t>(e->numPrograms, 3); ++prog) {
             p->dispatch(effSetProgram, 0, prog);
-            for (int32_t i = 0; i < e->numParams; ++i) p->setParameter(i, 0.1f * static_cast<float>(prog + 1));
+            for (int32_t i = 0; i < e->numParams; ++i)
+                p->setParameter(i, 0.1f * static_cast<float>(prog + 1));
         }
         std::vector<unsigned char> saved = takeChunk(*p, program);
         if (saved.empty()) {
@@ -493,11 +518,13 @@ void scenarioChunks(Context& ctx, Checks& checks) {
         std::vector<unsigned char> again = takeChunk(*p, program);
         if (again != saved)
             checks.fail(std::string(kind) + " chunk of " + std::to_string(saved.size()) +
-                        " bytes differs after a set/get round trip (now " + std::to_string(again.size()) + " bytes)");
+                        " bytes differs after a set/get round trip (now " + std::to_string(again.size()) +
+                        " bytes)");
         if (e->numParams > 0 && p->getParameter(0) != savedValue)
             checks.fail(std::string(kind) + " chunk did not restore parameter 0");
         // Twice in a row gives the same bytes too.
-        if (takeChunk(*p, program) != again) checks.fail(std::string(kind) + " chunk changes between two reads");
+        if (takeChunk(*p, program) != again)
+            checks.fail(std::string(kind) + " chunk changes between two reads");
         // Truncated host data must be harmless.
         for (size_t cut : {size_t(0), size_t(1), saved.size() / 2, saved.size() - 1}) {
             std::vector<unsigned char> part(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(cut));
@@ -536,7 +563,8 @@ void scenarioAutomationThread(Context& ctx, Checks& checks) {
     });
     BlockRunner runner(*p, ctx.options, 64, 19);
     const int blocks = ctx.options.quick ? 500 : 4000;
-    for (int b = 0; b < blocks && checks.ok(); ++b) runner.run(static_cast<Entry>(b % 3), 64, 44100.0, false, checks);
+    for (int b = 0; b < blocks && checks.ok(); ++b)
+        runner.run(static_cast<Entry>(b % 3), 64, 44100.0, false, checks);
     stop.store(true);
     automation.join();
     ctx.report = std::to_string(runner.blocks()) + " blocks while another thread made " +

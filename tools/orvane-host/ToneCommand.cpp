@@ -64,8 +64,8 @@ int toneCommand(const Args& args) {
     }
     std::string error;
     if (!writeWav(output.c_str(), wav, error)) return failUsage(error);
-    std::printf("wrote %s: %g Hz tone, %zu frames (then %zu silent) x %ld channels at %u Hz (%s)\n", output.c_str(),
-                freq, frames, quiet, channels, wav.rate, sampleFormatName(format));
+    std::printf("wrote %s: %g Hz tone, %zu frames (then %zu silent) x %ld channels at %u Hz (%s)\n",
+                output.c_str(), freq, frames, quiet, channels, wav.rate, sampleFormatName(format));
     return kExitOk;
 }
 

@@ -31,11 +31,16 @@ void putId(std::vector<unsigned char>& o, const char* id) { o.insert(o.end(), id
 
 int bytesPerSample(SampleFormat f) {
     switch (f) {
-        case SampleFormat::Pcm16: return 2;
-        case SampleFormat::Pcm24: return 3;
-        case SampleFormat::Pcm32: return 4;
-        case SampleFormat::Float32: return 4;
-        case SampleFormat::Float64: return 8;
+        case SampleFormat::Pcm16:
+            return 2;
+        case SampleFormat::Pcm24:
+            return 3;
+        case SampleFormat::Pcm32:
+            return 4;
+        case SampleFormat::Float32:
+            return 4;
+        case SampleFormat::Float64:
+            return 8;
     }
     return 0;
 }
@@ -44,12 +49,27 @@ bool isFloat(SampleFormat f) { return f == SampleFormat::Float32 || f == SampleF
 
 bool formatFrom(uint16_t tag, uint16_t bits, SampleFormat& out) {
     if (tag == kTagPcm) {
-        if (bits == 16) { out = SampleFormat::Pcm16; return true; }
-        if (bits == 24) { out = SampleFormat::Pcm24; return true; }
-        if (bits == 32) { out = SampleFormat::Pcm32; return true; }
+        if (bits == 16) {
+            out = SampleFormat::Pcm16;
+            return true;
+        }
+        if (bits == 24) {
+            out = SampleFormat::Pcm24;
+            return true;
+        }
+        if (bits == 32) {
+            out = SampleFormat::Pcm32;
+            return true;
+        }
     } else if (tag == kTagFloat) {
-        if (bits == 32) { out = SampleFormat::Float32; return true; }
-        if (bits == 64) { out = SampleFormat::Float64; return true; }
+        if (bits == 32) {
+            out = SampleFormat::Float32;
+            return true;
+        }
+        if (bits == 64) {
+            out = SampleFormat::Float64;
+            return true;
+        }
     }
     return false;
 }
@@ -158,8 +178,8 @@ bool parseWav(const unsigned char* data, size_t size, WavFile& out, std::string&
                 tag = le16(body + 24);
             }
             if (!formatFrom(tag, bits, format)) {
-                error = "unsupported sample format (tag " + std::to_string(tag) + ", " + std::to_string(bits) +
-                        " bits); supported: 16/24/32-bit PCM, 32/64-bit float";
+                error = "unsupported sample format (tag " + std::to_string(tag) + ", " +
+                        std::to_string(bits) + " bits); supported: 16/24/32-bit PCM, 32/64-bit float";
                 return false;
             }
             if (channels == 0 || channels > kMaxChannels) {
@@ -188,7 +208,8 @@ bool parseWav(const unsigned char* data, size_t size, WavFile& out, std::string&
             int step = bytesPerSample(format);
             for (size_t i = 0; i < frames; ++i) {
                 const unsigned char* frame = body + i * blockAlign;
-                for (uint16_t c = 0; c < channels; ++c) out.channels[c][i] = decodeSample(frame + c * step, format);
+                for (uint16_t c = 0; c < channels; ++c)
+                    out.channels[c][i] = decodeSample(frame + c * step, format);
             }
             return true;
         }
@@ -275,7 +296,8 @@ bool encodeWav(const WavFile& in, std::vector<unsigned char>& out, std::string& 
     // reader needs it; the plain header is what every tool reads.
     uint16_t tag = isFloat(in.format) ? kTagFloat : kTagPcm;
     bool fact = isFloat(in.format);
-    uint32_t riffSize = static_cast<uint32_t>(4 + (8 + 16) + (fact ? 12 : 0) + 8 + dataBytes + (dataBytes & 1u));
+    uint32_t riffSize =
+        static_cast<uint32_t>(4 + (8 + 16) + (fact ? 12 : 0) + 8 + dataBytes + (dataBytes & 1u));
     out.reserve(riffSize + 8);
     putId(out, "RIFF");
     put32(out, riffSize);
@@ -314,8 +336,11 @@ bool parseSampleFormat(const char* name, SampleFormat& out) {
     static const struct {
         const char* name;
         SampleFormat format;
-    } kNames[] = {{"pcm16", SampleFormat::Pcm16}, {"pcm24", SampleFormat::Pcm24}, {"pcm32", SampleFormat::Pcm32},
-                  {"f32", SampleFormat::Float32}, {"f64", SampleFormat::Float64}};
+    } kNames[] = {{"pcm16", SampleFormat::Pcm16},
+                  {"pcm24", SampleFormat::Pcm24},
+                  {"pcm32", SampleFormat::Pcm32},
+                  {"f32", SampleFormat::Float32},
+                  {"f64", SampleFormat::Float64}};
     for (const auto& n : kNames) {
         if (std::strcmp(n.name, name) == 0) {
             out = n.format;
@@ -327,11 +352,16 @@ bool parseSampleFormat(const char* name, SampleFormat& out) {
 
 const char* sampleFormatName(SampleFormat format) {
     switch (format) {
-        case SampleFormat::Pcm16: return "pcm16";
-        case SampleFormat::Pcm24: return "pcm24";
-        case SampleFormat::Pcm32: return "pcm32";
-        case SampleFormat::Float32: return "f32";
-        case SampleFormat::Float64: return "f64";
+        case SampleFormat::Pcm16:
+            return "pcm16";
+        case SampleFormat::Pcm24:
+            return "pcm24";
+        case SampleFormat::Pcm32:
+            return "pcm32";
+        case SampleFormat::Float32:
+            return "f32";
+        case SampleFormat::Float64:
+            return "f64";
     }
     return "?";
 }

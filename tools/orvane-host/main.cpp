@@ -11,27 +11,33 @@ namespace orvane_host {
 namespace {
 
 const Command kCommands[] = {
-    {"info", "PLUGIN.dll", "print the effect record, names, parameters, programs and canDo answers", infoCommand},
-    {"process", "PLUGIN.dll IN.wav OUT.wav [--block N] [--double|--accumulate] [--rate R] [--param I=V]... "
-                "[--program N] [--chunk-in F] [--chunk-out F] [--program-chunk] [--format F]",
+    {"info", "PLUGIN.dll", "print the effect record, names, parameters, programs and canDo answers",
+     infoCommand},
+    {"process",
+     "PLUGIN.dll IN.wav OUT.wav [--block N] [--double|--accumulate] [--rate R] [--param I=V]... "
+     "[--program N] [--chunk-in F] [--chunk-out F] [--program-chunk] [--format F]",
      "run a WAV file through the effect the way a DAW does", processCommand},
     {"stress", "PLUGIN.dll [--passthrough] [--quick]",
-     "run the validator's host scenarios (--passthrough: every block must equal its input); non-zero exit on any failure",
+     "run the validator's host scenarios (--passthrough: every block must equal its input); non-zero exit on "
+     "any failure",
      stressCommand},
-    {"tone", "OUT.wav [--freq HZ] [--seconds S] [--silence S] [--rate R] [--channels N] [--format F] [--amplitude A]",
+    {"tone",
+     "OUT.wav [--freq HZ] [--seconds S] [--silence S] [--rate R] [--channels N] [--format F] [--amplitude A]",
      "write a test tone (with a little noise, different in each channel)", toneCommand},
     {"compare", "EXPECTED.wav ACTUAL.wav [--gain G] [--skip N] [--frames N]",
      "compare ACTUAL with EXPECTED x gain sample by sample (after skipping N frames of ACTUAL)",
      compareCommand},
-    {"editor", "PLUGIN.dll [--audio IN.wav]... --screenshot OUT.png [--at SECONDS]... [--block N] [--instances N] "
-               "[--param I=V]... [--click [I:]X,Y@S]... [--type KEYS@S]... [--reopen S]... [--seconds S]",
+    {"editor",
+     "PLUGIN.dll [--audio IN.wav]... --screenshot OUT.png [--at SECONDS]... [--block N] [--instances N] "
+     "[--param I=V]... [--click [I:]X,Y@S]... [--type KEYS@S]... [--reopen S]... [--seconds S]",
      "open the editor in a host window, play the audio in real time, save screenshots (several --at: "
      "OUT-<seconds>s.png)",
      editorCommand},
 };
 
 void usage(FILE* out) {
-    std::fprintf(out, "usage: orvane-host [--host-version N] [--entry VSTPluginMain|main] [--trace] COMMAND ...\n");
+    std::fprintf(
+        out, "usage: orvane-host [--host-version N] [--entry VSTPluginMain|main] [--trace] COMMAND ...\n");
     for (const Command& c : kCommands) std::fprintf(out, "  %s %s\n      %s\n", c.name, c.usage, c.summary);
     std::fprintf(out, "formats: f32 f64 pcm16 pcm24 pcm32 (default: the input's)\n");
 }
