@@ -260,23 +260,27 @@ void scenarioInstantiation(Context& ctx, Checks& checks) {
     // Entry point to the end of the first processed block: what a user waits for when
     // inserting the plug-in.
     const int rounds = ctx.options.quick ? 5 : 20;
-    double best = 1e30, worst = 0.0, total = 0.0;
+    double best = 1e30, worst = 0.0, total = 0.0, first = 0.0;
     for (int r = 0; r < rounds && checks.ok(); ++r) {
+        // The host's own share (a wrapper object, two small buffers) is included but
+        // small beside the plug-in's.
         double start = nowMs();
         std::unique_ptr<PluginInstance> p = startInstance(ctx, 44100.0, 512, checks);
         if (!p) return;
         BlockRunner runner(*p, ctx.options, 512, static_cast<uint32_t>(r + 1));
         runner.run(Entry::Replacing, 512, 44100.0, false, checks);
         double took = nowMs() - start;
+        if (r == 0) first = took;  // the library was loaded just before: nothing warm yet
         best = std::min(best, took);
         worst = std::max(worst, took);
         total += took;
     }
-    char text[160];
+    char text[200];
     std::snprintf(
         text, sizeof text,
-        "%d instantiations, entry point to first 512-frame block: min %.2f ms, mean %.2f ms, max %.2f ms",
-        rounds, best, total / rounds, worst);
+        "%d instantiations, entry point to first 512-frame block: first %.2f ms, min %.2f ms, mean %.2f "
+        "ms, max %.2f ms",
+        rounds, first, best, total / rounds, worst);
     ctx.report = text;
 }
 
