@@ -19,6 +19,12 @@ std::atomic<long> allocations{0};
 std::atomic<int> allocationsLeft{-1};
 }  // namespace
 
+// The replacements pair new with malloc and delete with free on purpose; optimising
+// builds would otherwise flag every delete as mismatched.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
     ++allocations;
     int left = allocationsLeft.load();
