@@ -131,6 +131,14 @@ int infoCommand(const Args& args) {
                 category >= 0 && category < 12 ? kCategoryNames[category] : "out of range");
     std::printf("tailSize: %ld\n", static_cast<long>(p.dispatch(effGetTailSize)));
     std::printf("editor: %s\n", p.hasFlag(effFlagsHasEditor) ? "yes" : "no");
+    // Asked even without the flag: a plug-in without an editor must answer 0 and no rectangle.
+    ERect* rect = nullptr;
+    intptr_t rectResult = p.dispatch(effEditGetRect, 0, 0, &rect);
+    if (rect)
+        std::printf("editorRect: %d x %d at %d,%d (result %ld)\n", rect->right - rect->left,
+                    rect->bottom - rect->top, rect->left, rect->top, static_cast<long>(rectResult));
+    else
+        std::printf("editorRect: none (result %ld)\n", static_cast<long>(rectResult));
 
     setPhase("info: parameters");
     for (int32_t i = 0; i < e->numParams; ++i) {
