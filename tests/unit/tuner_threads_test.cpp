@@ -130,7 +130,11 @@ TEST(TunerThreads, AudioHostAndReadersTogether) {
                     t.setProgram(static_cast<VstInt32>((random.next() + 0.5) * 10.0));
                     break;
                 case 2:
-                    t.setChunk(bank.data(), bankSize, false);
+                    // A whole bank, or one program's record from it.
+                    if (step % 16 < 8)
+                        t.setChunk(bank.data(), bankSize, false);
+                    else
+                        t.setChunk(bank.data() + 33 * (step % 10), 33, true);
                     break;
                 case 3:
                     t.setBypass(random.next() > 0.3);
