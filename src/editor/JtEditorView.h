@@ -8,7 +8,11 @@
 //
 // Threads: everything runs on the thread that owns the view window (host idle,
 // window messages, paint), except invalidate, which any thread may call (it only
-// asks the system to invalidate). Construction and rebuild allocate; nothing locks.
+// asks the system to invalidate): a parameter changed on the audio thread repaints
+// through it. It reads the window and the suspension flag from atomic copies, so it
+// never races with the window's thread. Construction and rebuild allocate; nothing
+// locks.
+#include <atomic>
 #include <cstdint>
 
 #include "gui/win32/JtWindow.h"
@@ -26,6 +30,8 @@ public:
     JtEditorView(JtPlugin* plugin, JtSkin* skin);
     ~JtEditorView() override;
 
+    // Also keeps the copy of the handle that invalidate uses.
+    void setHandle(JtWindowHandle window) override;
     void fillCreateParams(tagCREATESTRUCTA* params) override;
     // Invalidates the whole window without erasing; nothing when the window is gone
     // or repainting is suspended.
@@ -63,7 +69,7 @@ public:
     JtSkin* skin() const { return skin_; }
     JtSurface* surface() const { return surface_; }
     int32_t capturedControl() const { return capturedControl_; }
-    bool repaintSuspended() const { return repaintSuspended_; }
+    bool repaintSuspended() const { return repaintSuspended_.load(std::memory_order_relaxed); }
     // True while the view is being destroyed (with its editor, possibly from inside
     // the effect's destructor): a text box closing then must not commit, since the
     // effect may already be half gone.
@@ -86,7 +92,8 @@ private:
     JtSkin* skin_;
     JtSurface* surface_ = nullptr;
     int32_t capturedControl_ = -1;
-    bool repaintSuspended_ = false;
+    std::atomic<bool> repaintSuspended_{false};
+    std::atomic<JtWindowHandle> invalidateTarget_{nullptr};
     int32_t currentPage_ = 1;
     bool tearingDown_ = false;
 };

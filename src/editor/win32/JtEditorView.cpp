@@ -31,17 +31,24 @@ void JtEditorView::fillCreateParams(tagCREATESTRUCTA* params) {
     params->cy = viewHeight();
 }
 
+void JtEditorView::setHandle(JtWindowHandle window) {
+    JtWindow::setHandle(window);
+    invalidateTarget_.store(window, std::memory_order_release);
+}
+
 void JtEditorView::invalidate() {
-    if (!handle) return;
-    if (!IsWindow(handle)) {
-        handle = nullptr;
+    HWND window = invalidateTarget_.load(std::memory_order_acquire);
+    if (!window) return;
+    if (!IsWindow(window)) {
+        // Gone without our noticing: forget it (unless a new window came meanwhile).
+        invalidateTarget_.compare_exchange_strong(window, nullptr, std::memory_order_acq_rel);
         return;
     }
-    if (!repaintSuspended_) InvalidateRect(handle, nullptr, FALSE);
+    if (!repaintSuspended_.load(std::memory_order_relaxed)) InvalidateRect(window, nullptr, FALSE);
 }
 
 void JtEditorView::setRepaintSuspended(bool suspended) {
-    repaintSuspended_ = suspended;
+    repaintSuspended_.store(suspended, std::memory_order_relaxed);
     invalidate();
 }
 
