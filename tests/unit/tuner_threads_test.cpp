@@ -1,11 +1,9 @@
 // The tuner under concurrent use, for ThreadSanitizer (the native-tsan build) and the
 // other sanitizers: an audio thread processes real tones through all three entry
-// points while a host thread automates Tune, switches programs, restores chunks,
-// toggles bypass and suspends / resumes, and reader threads read every feature and
-// display text. Every text a reader sees must be one the effect published.
-//
-// The host thread is the only one touching the program bank: the bank is rewritten in
-// place, so program changes from several threads at once are a matter of the bank.
+// points and automates Tune between blocks, while host threads automate Tune, switch
+// programs, restore chunks, toggle bypass and suspend / resume, and reader threads
+// read every feature, the display texts and the parameter. Every text a reader sees
+// must be one the effect published.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,6 +56,13 @@ void readEverything(TunerPlugin& t, ReaderLog& log) {
             std::strcmp(feature, "FreqStr") == 0 ? t.result().frequencyText() : t.result().centText();
         if (!owner.owns(p)) log.problems.push_back(std::string(feature) + " points elsewhere");
     }
+    char display[33];
+    t.getParameterDisplay(0, display);
+    const std::string shownTune = display;
+    if (shownTune.size() != 3 || shownTune < "435" || shownTune > "445")
+        log.problems.push_back("Tune shows " + shownTune);
+    const float tune = t.getParameter(0);
+    if (!(tune >= 0.0f && tune <= 1.0f)) log.problems.push_back("Tune reads " + std::to_string(tune));
     char text[16];
     t.readFrequencyText(text, sizeof text);
     log.frequencies.insert(text);
@@ -108,55 +113,66 @@ TEST(TunerThreads, AudioHostAndReadersTogether) {
                     t.process(in, out, kBlock);
                     break;
             }
+            if (blocks.load() % 64 == 0) t.setParameter(0, 0.5f);  // automation on the audio thread
             pos += kBlock;
             ++blocks;
         }
     });
 
-    std::thread host([&] {
-        signals::Noise random(11);
-        void* data = nullptr;
-        const VstInt32 bankSize = t.getChunk(&data, false);
-        std::vector<unsigned char> bank(static_cast<unsigned char*>(data),
-                                        static_cast<unsigned char*>(data) + bankSize);
-        char text[64];
-        long step = 0;
-        while (!stop.load()) {
-            switch (step++ % 8) {
-                case 0:
-                    t.setParameter(0, static_cast<float>(random.next() + 0.5));
-                    break;
-                case 1:
-                    t.setProgram(static_cast<VstInt32>((random.next() + 0.5) * 10.0));
-                    break;
-                case 2:
-                    // A whole bank, or one program's record from it.
-                    if (step % 16 < 8)
-                        t.setChunk(bank.data(), bankSize, false);
-                    else
-                        t.setChunk(bank.data() + 33 * (step % 10), 33, true);
-                    break;
-                case 3:
-                    t.setBypass(random.next() > 0.3);
-                    break;
-                case 4:
-                    t.suspend();
-                    break;
-                case 5:
-                    t.resume();
-                    break;
-                case 6:
-                    t.string2parameter(0, "442");
-                    break;
-                default:
-                    t.getParameterDisplay(0, text);
-                    break;
+    // Each host thread pauses between requests, so the audio thread gets a pitch
+    // between resets.
+    auto hostThread = [&stop](uint32_t seed, auto request) {
+        return std::thread([&stop, seed, request] {
+            signals::Noise random(seed);
+            for (long step = 0; !stop.load(); ++step) {
+                request(random, step);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
-            // Leave the audio thread time to get a pitch between resets.
-            std::this_thread::sleep_for(std::chrono::milliseconds(step % 8 == 3 ? 20 : 2));
+        });
+    };
+    void* data = nullptr;
+    const VstInt32 bankSize = t.getChunk(&data, false);
+    const std::vector<unsigned char> bank(static_cast<unsigned char*>(data),
+                                          static_cast<unsigned char*>(data) + bankSize);
+    std::vector<std::thread> hosts;
+    hosts.push_back(hostThread(11, [&t](signals::Noise& random, long step) {
+        if (step % 4 == 3)
+            t.string2parameter(0, "442");
+        else
+            t.setParameter(0, static_cast<float>(random.next() + 0.5));
+    }));
+    hosts.push_back(hostThread(12, [&t, &bank, bankSize](signals::Noise& random, long step) {
+        void* chunk = nullptr;
+        switch (step % 4) {
+            case 0:
+                t.setProgram(static_cast<VstInt32>((random.next() + 0.5) * 10.0));
+                break;
+            case 1:
+                t.setChunk(const_cast<unsigned char*>(bank.data()), bankSize, false);
+                break;
+            case 2:
+                t.setChunk(const_cast<unsigned char*>(bank.data()) + 33 * (step % 10), 33, true);
+                break;
+            default:
+                t.getChunk(&chunk, step % 8 == 3);
+                break;
         }
-        t.setBypass(false);
-    });
+    }));
+    hosts.push_back(hostThread(13, [&t](signals::Noise& random, long step) {
+        switch (step % 10) {
+            case 0:
+                t.setBypass(random.next() > 0.2);
+                break;
+            case 4:
+                t.suspend();
+                break;
+            case 5:
+                t.resume();
+                break;
+            default:
+                break;  // mostly leave the tuner running
+        }
+    }));
 
     ReaderLog logs[2];
     std::vector<std::thread> readers;
@@ -168,7 +184,7 @@ TEST(TunerThreads, AudioHostAndReadersTogether) {
     std::this_thread::sleep_for(duration);
     stop = true;
     audio.join();
-    host.join();
+    for (std::thread& h : hosts) h.join();
     for (std::thread& r : readers) r.join();
     PublishedText::setObserver(nullptr);
     published = nullptr;
