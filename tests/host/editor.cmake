@@ -20,9 +20,10 @@ function(orvane_editor_host_test name script)
             -DPLUGIN=$<TARGET_FILE:Orvane> -DWORK=${work} -DSOURCE=${CMAKE_SOURCE_DIR}
             -DNATIVE_RENDERS=${ORVANE_NATIVE_RENDER_DIR} ${ARGN}
             -P "${CMAKE_CURRENT_LIST_DIR}/editor_scripts/${script}")
-  # Typing goes through the display's one keyboard focus; windows of other tests on
-  # the same display must not take it meanwhile.
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300 RESOURCE_LOCK orvane_display_keyboard
+  # Wine starts slowly under a parallel test run, hence the generous timeout. Typing
+  # goes through the display's one keyboard focus; windows of other tests on the same
+  # display must not take it meanwhile.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 RESOURCE_LOCK orvane_display_keyboard
                        SKIP_REGULAR_EXPRESSION "editor-test-skipped")
 endfunction()
 

@@ -482,7 +482,8 @@ int editorCommand(const Args& args) {
         }
         if (nextTyping < o.typing.size() && elapsed >= o.typing[nextTyping].at) {
             // Keystrokes go to the foreground window's thread: make sure that is ours.
-            SetForegroundWindow(host);
+            // (Activating it again when it already is would move the focus to it.)
+            if (GetForegroundWindow() != host) SetForegroundWindow(host);
             if (!typeKeys(o.typing[nextTyping].keys))
                 return failUsage("--type: unknown key in " + o.typing[nextTyping].keys);
             ++nextTyping;
