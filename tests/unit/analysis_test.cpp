@@ -292,6 +292,28 @@ TEST(AnalysisTracker, InfiniteSampleGivesNoEstimateAndSilencesUntilReset) {
     }
 }
 
+TEST(AnalysisTracker, CrossingsRevivedAfterSilenceGiveNoInfiniteEstimate) {
+    // A low E, digital silence, then an A: crossings listed during the low note come
+    // back to life over the silence (the list rules allow it) and the first crossing of
+    // the A matches one of them against the flat silence, whose refinement divides by
+    // zero. Such an estimate must not reach the stabiliser; the A is still found.
+    Configured a(kRate);
+    std::vector<float> s = signals::tone(82.41, 0.5, kRate, 44100);
+    s.resize(44100 + 13000, 0.0f);
+    const std::vector<float> a440 = signals::tone(440.0, 0.5, kRate, 22050);
+    s.insert(s.end(), a440.begin(), a440.end());
+    int nonFinite = 0;
+    for (float v : s) {
+        a.step(v);
+        for (const PolarityTracker* t : {&a.detector.positive, &a.detector.negative})
+            if (!std::isfinite(t->period)) ++nonFinite;
+        ASSERT_TRUE(std::isfinite(a.detector.stabiliser.candidatePeriod));
+        ASSERT_TRUE(std::isfinite(a.detector.stabiliser.acceptedPeriod));
+    }
+    EXPECT_GT(nonFinite, 0) << "the revived crossing no longer divides by zero";
+    EXPECT_EQ(a.result.noteIndex(), 0);
+}
+
 // --- stabiliser
 
 TEST(AnalysisStabiliser, SeventeenConsistentEstimatesAccept) {
