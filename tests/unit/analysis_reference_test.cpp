@@ -32,6 +32,9 @@ struct Signal {
     double amp = 0.0, decay = 1.0;
     int64_t stop = 0, restart = 0;
     double rightScale = 0.0;
+    double dc = 0.0;
+    int64_t burstEvery = 0, burstLength = 0;
+    double noise = 0.0;
     double tune = 440.0;
 };
 
@@ -97,6 +100,10 @@ Expectation load(const std::string& name) {
     s.stop = parseInt(values["stop"]);
     s.restart = parseInt(values["restart"]);
     s.rightScale = parseDouble(values["right_scale"]);
+    s.dc = parseDouble(values["dc"]);
+    s.burstEvery = parseInt(values["burst_every"]);
+    s.burstLength = parseInt(values["burst_len"]);
+    s.noise = parseDouble(values["noise"]);
     s.tune = parseDouble(values["tune"]);
     e.sampleHash = values["samplehash"];
     e.estimateHash = values["esthash"];
@@ -121,11 +128,27 @@ double polySin(double x) {
                                         x2 * (2.7557319223985893e-06 + x2 * -2.505210838544172e-08)))));
 }
 
+// A sine of amplitude amp (times decay each sample) plus dc, silent from stop until
+// restart, its frequency moving linearly from f0 to f1 between glideStart and
+// glideEnd; with burstEvery > 0 it sounds only for the first burstLength samples of
+// every burstEvery, each burst from phase 0; noise adds a uniform value in
+// [-noise/2, noise/2) from a 32-bit linear congruential generator while it sounds.
 void generate(const Signal& s, std::vector<float>& left, std::vector<float>& right) {
     double phase = 0.0;
     double amp = s.amp;
+    uint32_t seed = 12345;
     for (int64_t i = 0; i < s.length; ++i) {
-        const double value = (i < s.stop || i >= s.restart) ? amp * polySin(phase) : 0.0;
+        bool on = i < s.stop || i >= s.restart;
+        if (s.burstEvery > 0) {
+            const int64_t k = i % s.burstEvery;
+            if (k == 0) phase = 0.0;
+            on = on && k < s.burstLength;
+        }
+        double value = 0.0;
+        if (on) {
+            seed = seed * 1664525u + 1013904223u;
+            value = s.dc + amp * polySin(phase) + s.noise * (static_cast<double>(seed) / 4294967296.0 - 0.5);
+        }
         left.push_back(static_cast<float>(value));
         right.push_back(static_cast<float>(value * s.rightScale));
         double f = s.f1;
@@ -174,7 +197,35 @@ struct Analysis {
     std::vector<std::string> events;
 };
 
-Analysis analyse(const Signal& s, const std::vector<float>& left, const std::vector<float>& right, size_t listed) {
+// The three audio entry points run the same analysis; each case names the one it uses.
+enum class Entry { Replacing, DoubleReplacing, Accumulating };
+
+void processOne(TunerPlugin& tuner, Entry entry, float left, float right) {
+    if (entry == Entry::DoubleReplacing) {
+        double l = left;
+        double r = right;
+        double outL = 0.0;
+        double outR = 0.0;
+        double* in[2] = {&l, &r};
+        double* out[2] = {&outL, &outR};
+        tuner.processDoubleReplacing(in, out, 1);
+        return;
+    }
+    float l = left;
+    float r = right;
+    float outL = 0.0f;
+    float outR = 0.0f;
+    float* in[2] = {&l, &r};
+    float* out[2] = {&outL, &outR};
+    if (entry == Entry::Accumulating) {
+        tuner.process(in, out, 1);
+    } else {
+        tuner.processReplacing(in, out, 1);
+    }
+}
+
+Analysis analyse(const Signal& s, Entry entry, const std::vector<float>& left, const std::vector<float>& right,
+                 size_t listed) {
     Analysis run;
     TunerPlugin tuner(nullptr);
     tuner.setSampleRate(static_cast<float>(s.rate));
@@ -185,13 +236,7 @@ Analysis analyse(const Signal& s, const std::vector<float>& left, const std::vec
     int64_t estimateCount = 0;
     bool held = false;
     for (size_t i = 0; i < left.size(); ++i) {
-        float l = left[i];
-        float r = right[i];
-        float outL = 0.0f;
-        float outR = 0.0f;
-        float* in[2] = {&l, &r};
-        float* out[2] = {&outL, &outR};
-        tuner.processReplacing(in, out, 1);
+        processOne(tuner, entry, left[i], right[i]);
 
         const PitchDetector& detector = tuner.detector();
         const double p = detector.positive.period;
@@ -244,31 +289,31 @@ std::string firstDifference(const std::vector<std::string>& expected, const std:
 
 struct Case {
     const char* name;
+    Entry entry;
     const char* what;
 };
 
-// sine440: every crossing of either polarity gives an estimate; acceptance after the
-//   17th; publications every update interval.
-// tone1000: one channel only; note B, +21 cents.
-// glide440to466: a semitone step without a gap glides over several publications.
-// decay48k: 48 kHz; a decaying tone whose right channel differs, so left + right is not
-//   exact in float; the pitch is lost when it falls below the threshold.
-// stop440: the accepted period runs out after silence; the crossing lists come back to
-//   life with stale entries before the tone starts again.
-// lowE: 82.41 Hz, E with 0 cents.
-// tune445: the reference pitch from the Tune parameter.
-// longest30: a distance of exactly the longest period is examined, a longer one skipped.
-// shortest1530: distances of 28 (skipped) and 29 (the shortest, examined) samples.
 const Case kCases[] = {
-    {"sine440", "clean 440 Hz sine"},
-    {"tone1000", "1000 Hz on the left channel"},
-    {"glide440to466", "440 Hz gliding to 466.16 Hz"},
-    {"decay48k", "decaying 329.63 Hz at 48 kHz"},
-    {"stop440", "440 Hz, silence, 440 Hz"},
-    {"lowE", "low E string"},
-    {"tune445", "440 Hz against Tune 445"},
-    {"longest30", "30 Hz then 29.9 Hz"},
-    {"shortest1530", "1530 Hz"},
+    // every crossing of either polarity gives an estimate; acceptance with the 17th
+    {"sine440", Entry::Replacing, "clean 440 Hz sine"},
+    {"tone1000", Entry::Replacing, "1000 Hz on the left channel only: B +21"},
+    {"glide440to466", Entry::Replacing, "a semitone step without a gap glides over several publications"},
+    {"decay48k", Entry::DoubleReplacing,
+     "48 kHz, decaying below the threshold, left + right not exact in float (64-bit entry)"},
+    {"stop440", Entry::Replacing, "the accepted period runs out; the lists revive stale entries in the pause"},
+    {"lowE", Entry::Accumulating, "82.41 Hz: E 0 (accumulating entry)"},
+    {"tune445", Entry::Replacing, "440 Hz against Tune at 445 Hz"},
+    {"longest30", Entry::Replacing, "a distance of the longest period is examined, one more is skipped"},
+    {"shortest1530", Entry::Replacing, "distances of 28 skipped, 29 (the shortest) examined"},
+    {"jump440to660", Entry::Replacing, "a fifth up before acceptance: the confirmations start again"},
+    {"jump660to440", Entry::Replacing, "a fifth down after acceptance: replaced only once confirmed"},
+    {"pause440", Entry::Replacing, "a pause longer than the candidate's timeout: the confirmations start again"},
+    {"offset440", Entry::Replacing, "a lopsided waveform: scores scale by the largest magnitude"},
+    {"rate3975", Entry::Replacing, "half the rate below the nominal cut-off; longest period 132.5 rounds to 132"},
+    {"bursts", Entry::Replacing, "identical bursts after silence: scores of exactly 0"},
+    {"noisy196", Entry::Replacing, "196 Hz in noise"},
+    {"noisy440", Entry::Replacing, "440 Hz in noise"},
+    {"noisier440", Entry::Replacing, "440 Hz in more noise: estimates but no pitch"},
 };
 
 class AnalysisReference : public ::testing::TestWithParam<Case> {};
@@ -288,7 +333,7 @@ TEST_P(AnalysisReference, MatchesTheModelSampleBySample) {
     // Without the same input bits the rest compares nothing.
     ASSERT_EQ(samples.text(), e.sampleHash) << c.name << ": the generated signal differs from the model's";
 
-    const Analysis run = analyse(e.signal, left, right, e.estimates.size());
+    const Analysis run = analyse(e.signal, c.entry, left, right, e.estimates.size());
     EXPECT_EQ(firstDifference(e.estimates, run.estimates), "") << c.what << ": period estimates";
     EXPECT_EQ(run.estimateHash, e.estimateHash) << c.what << ": hash and number of all period estimates";
     EXPECT_EQ(firstDifference(e.events, run.events), "") << c.what << ": publications and clearings";

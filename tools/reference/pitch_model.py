@@ -342,11 +342,20 @@ def poly_sin(x):
 
 
 SIGNAL_KEYS = ["rate", "length", "f0", "f1", "glide_start", "glide_end",
-               "amp", "decay", "stop", "restart", "right_scale", "tune"]
+               "amp", "decay", "stop", "restart", "right_scale", "dc", "burst_every", "burst_len", "noise",
+               "tune"]
 
 
 def generate(sig):
-    """Yields (left, right) 32-bit sample values as Python floats."""
+    """Yields (left, right) 32-bit sample values as Python floats.
+
+    A sine of amplitude amp (times decay each sample) plus dc, silent from stop
+    until restart; its frequency moves linearly from f0 to f1 between glide_start
+    and glide_end. With burst_every > 0 the tone sounds only for the first burst_len
+    samples of every burst_every, each burst starting at phase 0. noise adds a
+    uniform value in [-noise/2, noise/2) from a 32-bit linear congruential generator
+    while the tone sounds.
+    """
     rate = float(sig["rate"])
     f0 = sig["f0"]
     f1 = sig["f1"]
@@ -355,12 +364,24 @@ def generate(sig):
     amp = sig["amp"]
     decay = sig["decay"]
     stop = sig["stop"]
-    rscale = sig["right_scale"]
     restart = sig["restart"]
+    rscale = sig["right_scale"]
+    dc = sig["dc"]
+    every = sig["burst_every"]
+    burst = sig["burst_len"]
+    noise = sig["noise"]
+    seed = 12345
     phase = 0.0
     for i in range(sig["length"]):
-        if i < stop or i >= restart:
-            value = amp * poly_sin(phase)
+        on = i < stop or i >= restart
+        if every > 0:
+            k = i % every
+            if k == 0:
+                phase = 0.0
+            on = on and k < burst
+        if on:
+            seed = (seed * 1664525 + 1013904223) % 4294967296
+            value = dc + amp * poly_sin(phase) + noise * (seed / 4294967296.0 - 0.5)
         else:
             value = 0.0
         left = to_float32(value)
@@ -390,46 +411,63 @@ def fnv_word(h, word, nbytes):
     return h
 
 
-# Each case: a signal and how many estimates to list one by one (all of
+# Each case: a name, the signal (missing keys from DEFAULTS; f1 defaults to f0 and
+# stop/restart to "never stops") and how many estimates to list one by one (all of
 # them go into the estimate hash).
 CASES = [
-    ("sine440", dict(rate=44100, length=22050, f0=440.0, f1=440.0, glide_start=0, glide_end=0,
-                     amp=0.5, decay=1.0, stop=22050, restart=22050, right_scale=1.0,
-                     tune=440.0), 24),
-    ("tone1000", dict(rate=44100, length=13230, f0=1000.0, f1=1000.0, glide_start=0,
-                      glide_end=0, amp=0.25, decay=1.0, stop=13230, restart=13230,
-                      right_scale=0.0, tune=440.0), 12),
+    ("sine440", dict(rate=44100, length=22050, f0=440.0, amp=0.5), 24),
+    ("tone1000", dict(rate=44100, length=13230, f0=1000.0, amp=0.25, right_scale=0.0), 12),
     # a step of a semitone within 10 ms: the display glides
     ("glide440to466", dict(rate=44100, length=57330, f0=440.0, f1=466.16, glide_start=8820,
-                           glide_end=9261, amp=0.4, decay=1.0, stop=57330, restart=57330,
-                           right_scale=1.0, tune=440.0), 8),
+                           glide_end=9261, amp=0.4), 8),
     # decays below the threshold; the right channel differs, so the sum is not exact in float
-    ("decay48k", dict(rate=48000, length=43200, f0=329.63, f1=329.63, glide_start=0,
-                      glide_end=0, amp=0.8, decay=0.99975, stop=43200, restart=43200,
-                      right_scale=0.3, tune=440.0), 8),
+    ("decay48k", dict(rate=48000, length=43200, f0=329.63, amp=0.8, decay=0.99975,
+                      right_scale=0.3), 8),
     # stops, stays silent for more than two ring lengths (stale list entries come back to
     # life) and starts again
-    ("stop440", dict(rate=44100, length=30870, f0=440.0, f1=440.0, glide_start=0, glide_end=0,
-                     amp=0.5, decay=1.0, stop=9000, restart=22050, right_scale=1.0,
-                     tune=440.0), 8),
-    ("lowE", dict(rate=44100, length=26460, f0=82.41, f1=82.41, glide_start=0, glide_end=0,
-                  amp=0.6, decay=1.0, stop=26460, restart=26460, right_scale=0.5,
-                  tune=440.0), 8),
-    ("tune445", dict(rate=44100, length=13230, f0=440.0, f1=440.0, glide_start=0, glide_end=0,
-                     amp=0.5, decay=1.0, stop=13230, restart=13230, right_scale=1.0,
-                     tune=445.0), 4),
+    ("stop440", dict(rate=44100, length=30870, f0=440.0, amp=0.5, stop=9000, restart=22050), 8),
+    ("lowE", dict(rate=44100, length=26460, f0=82.41, amp=0.6, right_scale=0.5), 8),
+    ("tune445", dict(rate=44100, length=13230, f0=440.0, amp=0.5, tune=445.0), 4),
     # period of exactly the longest distance, then a little longer: no estimates
     ("longest30", dict(rate=44100, length=48510, f0=30.0, f1=29.9, glide_start=22050,
-                       glide_end=22051, amp=0.5, decay=1.0, stop=48510, restart=48510,
-                       right_scale=1.0, tune=440.0), 8),
+                       glide_end=22051, amp=0.5), 8),
     # distances alternate between 28 (skipped) and 29 (the shortest, examined)
-    ("shortest1530", dict(rate=44100, length=13230, f0=1530.0, f1=1530.0, glide_start=0,
-                          glide_end=0, amp=0.5, decay=1.0, stop=13230, restart=13230,
-                          right_scale=1.0, tune=440.0), 12),
+    ("shortest1530", dict(rate=44100, length=13230, f0=1530.0, amp=0.5), 12),
+    # a jump of a fifth before the first pitch is accepted (the count starts again), and
+    # one after it (the accepted period is not replaced until the new one is confirmed)
+    ("jump440to660", dict(rate=44100, length=17640, f0=440.0, f1=660.0, glide_start=600,
+                          glide_end=601, amp=0.5), 8),
+    ("jump660to440", dict(rate=44100, length=17640, f0=660.0, f1=440.0, glide_start=8820,
+                          glide_end=8821, amp=0.5), 8),
+    # a few estimates, a pause longer than the candidate's timeout, the tone again
+    ("pause440", dict(rate=44100, length=13230, f0=440.0, amp=0.5, stop=600, restart=3000), 8),
+    # lopsided around zero: the match score scales by the largest magnitude, not the
+    # largest value
+    ("offset440", dict(rate=44100, length=22050, f0=440.0, f1=452.0, glide_start=4410,
+                       glide_end=17640, amp=0.5, dc=-0.4), 8),
+    # a rate whose half is below the nominal cut-off and whose longest period is a half
+    # (132.5, to even: 132); the tone's distances alternate between 132 and 133
+    ("rate3975", dict(rate=3975, length=7950, f0=29.96, amp=0.5), 8),
+    # identical bursts after silence: exactly repeating waveforms, scores of exactly 0
+    ("bursts", dict(rate=44100, length=22050, f0=1000.0, amp=0.5, stop=0, restart=4410,
+                    burst_every=700, burst_len=44), 12),
+    # noisy tones: many extra crossings, a full list, scores near the limit
+    ("noisy196", dict(rate=44100, length=22050, f0=196.0, amp=0.4, noise=0.3), 8),
+    ("noisy440", dict(rate=44100, length=22050, f0=440.0, amp=0.3, noise=0.3), 8),
+    ("noisier440", dict(rate=44100, length=22050, f0=440.0, amp=0.3, noise=0.45), 8),
 ]
 
 
+DEFAULTS = dict(glide_start=0, glide_end=0, decay=1.0, right_scale=1.0, dc=0.0, burst_every=0,
+                burst_len=0, noise=0.0, tune=440.0)
+
+
 def run_case(name, sig, listed):
+    sig = dict(DEFAULTS, **sig)
+    if "f1" not in sig:
+        sig["f1"] = sig["f0"]
+    if "stop" not in sig:
+        sig["stop"] = sig["restart"] = sig["length"]
     tuner = Tuner(sig["rate"])
     tuner.result.reference = sig["tune"]
     sample_hash = FNV_OFFSET
