@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -292,26 +293,33 @@ TEST(AnalysisTracker, InfiniteSampleGivesNoEstimateAndSilencesUntilReset) {
     }
 }
 
-TEST(AnalysisTracker, CrossingsRevivedAfterSilenceGiveNoInfiniteEstimate) {
-    // A low E, digital silence, then an A: crossings listed during the low note come
-    // back to life over the silence (the list rules allow it) and the first crossing of
-    // the A matches one of them against the flat silence, whose refinement divides by
-    // zero. Such an estimate must not reach the stabiliser; the A is still found.
+TEST(AnalysisTracker, CrossingsRevivedOverAFlatStretchGiveNoInfiniteEstimate) {
+    // A low, clipped note on a DC offset, the offset held flat, then an A: crossings
+    // listed during the low note come back to life over the flat stretch (the list
+    // rules allow it), and the first crossing of the A matches one against the flat
+    // samples above the threshold, whose refinement divides by zero: +inf, which the
+    // larger-of-two combination picks. It must not reach the stabiliser (trunc of an
+    // infinite timeout); the A is still found.
     Configured a(kRate);
-    std::vector<float> s = signals::tone(82.41, 0.5, kRate, 44100);
-    s.resize(44100 + 13000, 0.0f);
+    std::vector<float> s(44100);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double x = 10.0 * signals::sine(signals::kTwoPi * 41.2 * static_cast<double>(i) / kRate);
+        s[i] = static_cast<float>(std::max(-0.5, std::min(0.5, x)) + 0.1);
+    }
+    s.resize(44100 + 13000, 0.1f);
     const std::vector<float> a440 = signals::tone(440.0, 0.5, kRate, 22050);
     s.insert(s.end(), a440.begin(), a440.end());
-    int nonFinite = 0;
+    int infinite = 0;
     for (float v : s) {
         a.step(v);
-        for (const PolarityTracker* t : {&a.detector.positive, &a.detector.negative})
-            if (!std::isfinite(t->period)) ++nonFinite;
+        const double p = a.detector.positive.period;
+        const double n = a.detector.negative.period;
+        if (std::isinf(!(n < p) ? n : p)) ++infinite;
         ASSERT_TRUE(std::isfinite(a.detector.stabiliser.candidatePeriod));
         ASSERT_TRUE(std::isfinite(a.detector.stabiliser.acceptedPeriod));
     }
-    EXPECT_GT(nonFinite, 0) << "the revived crossing no longer divides by zero";
-    EXPECT_EQ(a.result.noteIndex(), 0);
+    EXPECT_GT(infinite, 0) << "no revived crossing divided by zero any more";
+    EXPECT_NEAR(a.detector.acceptedPeriod(), kRate / 440.0, 0.01);
 }
 
 // --- stabiliser
