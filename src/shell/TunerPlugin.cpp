@@ -80,9 +80,12 @@ TunerPlugin::TunerPlugin(audioMasterCallback host) : JtPlugin(host, kProgramCoun
     addFeature(makeFeature("CentInt", JtFeature::kTypeLong, result_.centsLocation()));
 }
 
-// The trackers free their rings and the result its texts as members; the editor goes
-// with the SDK base.
-TunerPlugin::~TunerPlugin() = default;
+// The editor goes first, while the published values its controls point at still exist
+// (they are members of this object); the trackers then free their rings as members.
+TunerPlugin::~TunerPlugin() {
+    hooks_.store(nullptr, std::memory_order_release);
+    setEditor(nullptr);
+}
 
 void TunerPlugin::attachEditor(AEffEditor* newEditor, const EditorHooks* hooks) {
     hooks_.store(nullptr, std::memory_order_release);

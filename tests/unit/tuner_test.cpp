@@ -351,6 +351,8 @@ TEST(Tuner, NonFiniteSamplesSilenceUntilReset) {
 struct CountingEditor : AEffEditor {
     static inline std::atomic<int> requests{0};
     static inline std::atomic<int> updates{0};
+    static inline std::atomic<int> destroyed{0};
+    ~CountingEditor() override { ++destroyed; }
 };
 
 const TunerPlugin::EditorHooks kCountingHooks = {
@@ -386,8 +388,13 @@ TEST(Tuner, EditorHearsOfEveryBlockAndChange) {
     t->setProgram(2);
     EXPECT_EQ(CountingEditor::updates, afterBypass + 2);
     t->attachEditor(nullptr, nullptr);
+    EXPECT_EQ(CountingEditor::destroyed, 1);
     t->processReplacing(io, io, 4);
     EXPECT_EQ(CountingEditor::requests, 4);
+    // An attached editor goes with the effect.
+    t->attachEditor(new CountingEditor, &kCountingHooks);
+    t.reset();
+    EXPECT_EQ(CountingEditor::destroyed, 2);
 }
 
 // --- golden readings
