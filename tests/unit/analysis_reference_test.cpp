@@ -34,6 +34,7 @@ struct Signal {
     double rightScale = 0.0;
     double dc = 0.0;
     int64_t burstEvery = 0, burstLength = 0;
+    int64_t burstSwitch = 0, burstEvery2 = 0;
     double noise = 0.0;
     double tune = 440.0;
 };
@@ -41,9 +42,9 @@ struct Signal {
 struct Expectation {
     Signal signal;
     std::string sampleHash;
-    std::string estimateHash;  // "hash count"
+    std::string estimateHash;            // "hash count"
     std::vector<std::string> estimates;  // "est INDEX HEX", the first few
-    std::vector<std::string> events;  // "pub ..." and "clear ..."
+    std::vector<std::string> events;     // "pub ..." and "clear ..."
     bool complete = false;
 };
 
@@ -103,6 +104,8 @@ Expectation load(const std::string& name) {
     s.dc = parseDouble(values["dc"]);
     s.burstEvery = parseInt(values["burst_every"]);
     s.burstLength = parseInt(values["burst_len"]);
+    s.burstSwitch = parseInt(values["burst_switch"]);
+    s.burstEvery2 = parseInt(values["burst_every2"]);
     s.noise = parseDouble(values["noise"]);
     s.tune = parseDouble(values["tune"]);
     e.sampleHash = values["samplehash"];
@@ -131,7 +134,8 @@ double polySin(double x) {
 // A sine of amplitude amp (times decay each sample) plus dc, silent from stop until
 // restart, its frequency moving linearly from f0 to f1 between glideStart and
 // glideEnd; with burstEvery > 0 it sounds only for the first burstLength samples of
-// every burstEvery, each burst from phase 0; noise adds a uniform value in
+// every burstEvery, each burst from phase 0 (from burstSwitch on every burstEvery2, the
+// first at burstSwitch); noise adds a uniform value in
 // [-noise/2, noise/2) from a 32-bit linear congruential generator while it sounds.
 void generate(const Signal& s, std::vector<float>& left, std::vector<float>& right) {
     double phase = 0.0;
@@ -140,7 +144,7 @@ void generate(const Signal& s, std::vector<float>& left, std::vector<float>& rig
     for (int64_t i = 0; i < s.length; ++i) {
         bool on = i < s.stop || i >= s.restart;
         if (s.burstEvery > 0) {
-            const int64_t k = i % s.burstEvery;
+            const int64_t k = i < s.burstSwitch ? i % s.burstEvery : (i - s.burstSwitch) % s.burstEvery2;
             if (k == 0) phase = 0.0;
             on = on && k < s.burstLength;
         }
@@ -224,12 +228,13 @@ void processOne(TunerPlugin& tuner, Entry entry, float left, float right) {
     }
 }
 
-Analysis analyse(const Signal& s, Entry entry, const std::vector<float>& left, const std::vector<float>& right,
-                 size_t listed) {
+Analysis analyse(const Signal& s, Entry entry, const std::vector<float>& left,
+                 const std::vector<float>& right, size_t listed) {
     Analysis run;
     TunerPlugin tuner(nullptr);
     tuner.setSampleRate(static_cast<float>(s.rate));
-    if (s.tune != 440.0) tuner.setParameter(TunerPlugin::kTuneIndex, static_cast<float>((s.tune - 435.0) / 10.0));
+    if (s.tune != 440.0)
+        tuner.setParameter(TunerPlugin::kTuneIndex, static_cast<float>((s.tune - 435.0) / 10.0));
     EXPECT_EQ(tuner.referencePitch(), s.tune);
 
     Fnv estimateHash;
@@ -267,8 +272,8 @@ Analysis analyse(const Signal& s, Entry entry, const std::vector<float>& left, c
         } else if (held && !nowHeld) {
             const bool empty = frequency[0] == 0 && tuner.noteName()[0] == 0 && cents[0] == 0 &&
                                tuner.noteIndex() == -1 && tuner.cents() == 0;
-            std::snprintf(line, sizeof line, empty ? "clear %zu" : "clear %zu, but the result still shows something",
-                          i);
+            std::snprintf(line, sizeof line,
+                          empty ? "clear %zu" : "clear %zu, but the result still shows something", i);
             run.events.push_back(line);
         }
         held = nowHeld;
@@ -278,7 +283,8 @@ Analysis analyse(const Signal& s, Entry entry, const std::vector<float>& left, c
 }
 
 // The first line where two sequences part, for a readable failure.
-std::string firstDifference(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
+std::string firstDifference(const std::vector<std::string>& expected,
+                            const std::vector<std::string>& actual) {
     for (size_t i = 0; i < expected.size() || i < actual.size(); ++i) {
         const std::string e = i < expected.size() ? expected[i] : "(nothing)";
         const std::string a = i < actual.size() ? actual[i] : "(nothing)";
@@ -300,17 +306,21 @@ const Case kCases[] = {
     {"glide440to466", Entry::Replacing, "a semitone step without a gap glides over several publications"},
     {"decay48k", Entry::DoubleReplacing,
      "48 kHz, decaying below the threshold, left + right not exact in float (64-bit entry)"},
-    {"stop440", Entry::Replacing, "the accepted period runs out; the lists revive stale entries in the pause"},
+    {"stop440", Entry::Replacing,
+     "the accepted period runs out; the lists revive stale entries in the pause"},
     {"lowE", Entry::Accumulating, "82.41 Hz: E 0 (accumulating entry)"},
     {"tune445", Entry::Replacing, "440 Hz against Tune at 445 Hz"},
     {"longest30", Entry::Replacing, "a distance of the longest period is examined, one more is skipped"},
     {"shortest1530", Entry::Replacing, "distances of 28 skipped, 29 (the shortest) examined"},
     {"jump440to660", Entry::Replacing, "a fifth up before acceptance: the confirmations start again"},
     {"jump660to440", Entry::Replacing, "a fifth down after acceptance: replaced only once confirmed"},
-    {"pause440", Entry::Replacing, "a pause longer than the candidate's timeout: the confirmations start again"},
+    {"pause440", Entry::Replacing,
+     "a pause longer than the candidate's timeout: the confirmations start again"},
     {"offset440", Entry::Replacing, "a lopsided waveform: scores scale by the largest magnitude"},
-    {"rate3975", Entry::Replacing, "half the rate below the nominal cut-off; longest period 132.5 rounds to 132"},
+    {"rate3975", Entry::Replacing,
+     "half the rate below the nominal cut-off; longest period 132.5 rounds to 132"},
     {"bursts", Entry::Replacing, "identical bursts after silence: scores of exactly 0"},
+    {"bursts700to770", Entry::Replacing, "a ratio of exactly 1.1 to the accepted period does not replace it"},
     {"noisy196", Entry::Replacing, "196 Hz in noise"},
     {"noisy440", Entry::Replacing, "440 Hz in noise"},
     {"noisier440", Entry::Replacing, "440 Hz in more noise: estimates but no pitch"},

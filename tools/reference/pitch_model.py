@@ -342,7 +342,8 @@ def poly_sin(x):
 
 
 SIGNAL_KEYS = ["rate", "length", "f0", "f1", "glide_start", "glide_end",
-               "amp", "decay", "stop", "restart", "right_scale", "dc", "burst_every", "burst_len", "noise",
+               "amp", "decay", "stop", "restart", "right_scale", "dc", "burst_every", "burst_len", "burst_switch",
+               "burst_every2", "noise",
                "tune"]
 
 
@@ -352,7 +353,9 @@ def generate(sig):
     A sine of amplitude amp (times decay each sample) plus dc, silent from stop
     until restart; its frequency moves linearly from f0 to f1 between glide_start
     and glide_end. With burst_every > 0 the tone sounds only for the first burst_len
-    samples of every burst_every, each burst starting at phase 0. noise adds a
+    samples of every burst_every, each burst starting at phase 0; from sample
+    burst_switch on, the bursts come every burst_every2 samples, the first at
+    burst_switch. noise adds a
     uniform value in [-noise/2, noise/2) from a 32-bit linear congruential generator
     while the tone sounds.
     """
@@ -369,13 +372,15 @@ def generate(sig):
     dc = sig["dc"]
     every = sig["burst_every"]
     burst = sig["burst_len"]
+    switch = sig["burst_switch"]
+    every2 = sig["burst_every2"]
     noise = sig["noise"]
     seed = 12345
     phase = 0.0
     for i in range(sig["length"]):
         on = i < stop or i >= restart
         if every > 0:
-            k = i % every
+            k = i % every if i < switch else (i - switch) % every2
             if k == 0:
                 phase = 0.0
             on = on and k < burst
@@ -451,6 +456,11 @@ CASES = [
     # identical bursts after silence: exactly repeating waveforms, scores of exactly 0
     ("bursts", dict(rate=44100, length=22050, f0=1000.0, amp=0.5, stop=0, restart=4410,
                     burst_every=700, burst_len=44), 12),
+    # bursts 700 samples apart, one 350 later, then 770 apart: an estimate whose ratio to
+    # the accepted period is exactly 1.1 does not replace it
+    ("bursts700to770", dict(rate=44100, length=39690, f0=1000.0, amp=0.5, stop=0, restart=4410,
+                            burst_every=700, burst_len=44, burst_switch=22050,
+                            burst_every2=770), 4),
     # noisy tones: many extra crossings, a full list, scores near the limit
     ("noisy196", dict(rate=44100, length=22050, f0=196.0, amp=0.4, noise=0.3), 8),
     ("noisy440", dict(rate=44100, length=22050, f0=440.0, amp=0.3, noise=0.3), 8),
@@ -466,6 +476,9 @@ def run_case(name, sig, listed):
     sig = dict(DEFAULTS, **sig)
     if "f1" not in sig:
         sig["f1"] = sig["f0"]
+    if "burst_switch" not in sig:
+        sig["burst_switch"] = sig["length"]
+        sig["burst_every2"] = sig["burst_every"]
     if "stop" not in sig:
         sig["stop"] = sig["restart"] = sig["length"]
     tuner = Tuner(sig["rate"])
