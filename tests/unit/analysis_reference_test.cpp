@@ -37,6 +37,10 @@ struct Signal {
     int64_t burstSwitch = 0, burstEvery2 = 0;
     double noise = 0.0;
     double tune = 440.0;
+    // Control changes made before the sample of that index (-1: none).
+    int64_t tuneAt = -1;
+    double tune2 = 440.0;
+    int64_t bypassOn = -1, bypassOff = -1;
 };
 
 struct Expectation {
@@ -44,7 +48,7 @@ struct Expectation {
     std::string sampleHash;
     std::string estimateHash;            // "hash count"
     std::vector<std::string> estimates;  // "est INDEX HEX", the first few
-    std::vector<std::string> events;     // "pub ..." and "clear ..."
+    std::vector<std::string> events;     // "pub ...", "clear ..." and "reset ..."
     bool complete = false;
 };
 
@@ -77,7 +81,7 @@ Expectation load(const std::string& name) {
             e.complete = true;
             break;
         }
-        if (key == "pub" || key == "clear") {
+        if (key == "pub" || key == "clear" || key == "reset") {
             e.events.push_back(line);
         } else if (key == "est") {
             std::string index, hex;
@@ -108,6 +112,10 @@ Expectation load(const std::string& name) {
     s.burstEvery2 = parseInt(values["burst_every2"]);
     s.noise = parseDouble(values["noise"]);
     s.tune = parseDouble(values["tune"]);
+    s.tuneAt = parseInt(values["tune_at"]);
+    s.tune2 = parseDouble(values["tune2"]);
+    s.bypassOn = parseInt(values["bypass_on"]);
+    s.bypassOff = parseInt(values["bypass_off"]);
     e.sampleHash = values["samplehash"];
     e.estimateHash = values["esthash"];
     return e;
@@ -201,6 +209,15 @@ struct Analysis {
     std::vector<std::string> events;
 };
 
+bool showsNothing(const TunerPlugin& tuner) {
+    char frequency[16];
+    char cents[16];
+    tuner.readFrequencyText(frequency, sizeof frequency);
+    tuner.readCentText(cents, sizeof cents);
+    return frequency[0] == 0 && tuner.noteName()[0] == 0 && cents[0] == 0 && tuner.noteIndex() == -1 &&
+           tuner.cents() == 0;
+}
+
 // The three audio entry points run the same analysis; each case names the one it uses.
 enum class Entry { Replacing, DoubleReplacing, Accumulating };
 
@@ -240,8 +257,30 @@ Analysis analyse(const Signal& s, Entry entry, const std::vector<float>& left,
     Fnv estimateHash;
     int64_t estimateCount = 0;
     bool held = false;
+    bool bypassed = false;
+    char line[128];
     for (size_t i = 0; i < left.size(); ++i) {
+        const auto index = static_cast<int64_t>(i);
+        if (index == s.tuneAt) {
+            tuner.setParameter(TunerPlugin::kTuneIndex, static_cast<float>((s.tune2 - 435.0) / 10.0));
+            EXPECT_EQ(tuner.referencePitch(), s.tune2);
+        }
+        if (index == s.bypassOn) {
+            EXPECT_TRUE(tuner.setBypass(true));
+            bypassed = true;
+            std::snprintf(
+                line, sizeof line,
+                showsNothing(tuner) ? "reset %zu" : "reset %zu, but the result still shows something", i);
+            run.events.push_back(line);
+            held = false;
+        }
+        if (index == s.bypassOff) {
+            EXPECT_TRUE(tuner.setBypass(false));
+            bypassed = false;
+        }
         processOne(tuner, entry, left[i], right[i]);
+        // A bypassed sample leaves the trackers as they were: nothing to read.
+        if (bypassed) continue;
 
         const PitchDetector& detector = tuner.detector();
         const double p = detector.positive.period;
@@ -252,7 +291,6 @@ Analysis analyse(const Signal& s, Entry entry, const std::vector<float>& left,
             estimateHash.add(bitsOf(d), 8);
             ++estimateCount;
             if (run.estimates.size() < listed) {
-                char line[64];
                 std::snprintf(line, sizeof line, "est %zu %016" PRIx64, i, bitsOf(d));
                 run.estimates.push_back(line);
             }
@@ -264,16 +302,14 @@ Analysis analyse(const Signal& s, Entry entry, const std::vector<float>& left,
         char cents[16];
         tuner.readFrequencyText(frequency, sizeof frequency);
         tuner.readCentText(cents, sizeof cents);
-        char line[128];
         if (nowHeld && result.updateCounter == 0) {
             std::snprintf(line, sizeof line, "pub %zu %s %s %s %d %d", i, frequency, tuner.noteName(), cents,
                           static_cast<int>(tuner.noteIndex()), static_cast<int>(tuner.cents()));
             run.events.push_back(line);
         } else if (held && !nowHeld) {
-            const bool empty = frequency[0] == 0 && tuner.noteName()[0] == 0 && cents[0] == 0 &&
-                               tuner.noteIndex() == -1 && tuner.cents() == 0;
-            std::snprintf(line, sizeof line,
-                          empty ? "clear %zu" : "clear %zu, but the result still shows something", i);
+            std::snprintf(
+                line, sizeof line,
+                showsNothing(tuner) ? "clear %zu" : "clear %zu, but the result still shows something", i);
             run.events.push_back(line);
         }
         held = nowHeld;
@@ -321,10 +357,16 @@ const Case kCases[] = {
      "half the rate below the nominal cut-off; longest period 132.5 rounds to 132"},
     {"bursts", Entry::Replacing, "identical bursts after silence: scores of exactly 0"},
     {"bursts700to770", Entry::Replacing, "a ratio of exactly 1.1 to the accepted period does not replace it"},
+    {"bypass440", Entry::Replacing, "bypass for a while: cleared at once, analysis frozen, then continued"},
+    {"reset440", Entry::Replacing,
+     "a reset alone: filter and stabiliser start again, the crossing lists do not"},
+    {"tune441", Entry::Replacing, "Tune moved while a tone is held"},
     {"noisy196", Entry::Replacing, "196 Hz in noise"},
     {"noisy440", Entry::Replacing, "440 Hz in noise"},
     {"noisier440", Entry::Replacing, "440 Hz in more noise: estimates but no pitch"},
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class AnalysisReference : public ::testing::TestWithParam<Case> {};
 

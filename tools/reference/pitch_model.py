@@ -343,8 +343,7 @@ def poly_sin(x):
 
 SIGNAL_KEYS = ["rate", "length", "f0", "f1", "glide_start", "glide_end",
                "amp", "decay", "stop", "restart", "right_scale", "dc", "burst_every", "burst_len", "burst_switch",
-               "burst_every2", "noise",
-               "tune"]
+               "burst_every2", "noise", "tune", "tune_at", "tune2", "bypass_on", "bypass_off"]
 
 
 def generate(sig):
@@ -461,6 +460,14 @@ CASES = [
     ("bursts700to770", dict(rate=44100, length=39690, f0=1000.0, amp=0.5, stop=0, restart=4410,
                             burst_every=700, burst_len=44, burst_switch=22050,
                             burst_every2=770), 4),
+    # bypass for a while, and a reset alone (bypass on and off between two samples):
+    # the filter and the stabiliser start again, the crossing lists do not
+    ("bypass440", dict(rate=44100, length=26460, f0=440.0, amp=0.5, bypass_on=8000,
+                       bypass_off=12000), 8),
+    ("reset440", dict(rate=44100, length=17640, f0=440.0, amp=0.5, bypass_on=6500,
+                      bypass_off=6500), 8),
+    # Tune moved while the tone is held: the next publication uses the new reference
+    ("tune441", dict(rate=44100, length=17640, f0=440.0, amp=0.5, tune_at=7000, tune2=441.0), 4),
     # noisy tones: many extra crossings, a full list, scores near the limit
     ("noisy196", dict(rate=44100, length=22050, f0=196.0, amp=0.4, noise=0.3), 8),
     ("noisy440", dict(rate=44100, length=22050, f0=440.0, amp=0.3, noise=0.3), 8),
@@ -469,7 +476,8 @@ CASES = [
 
 
 DEFAULTS = dict(glide_start=0, glide_end=0, decay=1.0, right_scale=1.0, dc=0.0, burst_every=0,
-                burst_len=0, noise=0.0, tune=440.0)
+                burst_len=0, noise=0.0, tune=440.0, tune_at=-1, tune2=440.0, bypass_on=-1,
+                bypass_off=-1)
 
 
 def run_case(name, sig, listed):
@@ -489,9 +497,23 @@ def run_case(name, sig, listed):
     lines = []
     est_lines = []
     events = []
+    bypassed = False
     for i, (left, right) in enumerate(generate(sig)):
         sample_hash = fnv_word(sample_hash, float32_bits(left), 4)
         sample_hash = fnv_word(sample_hash, float32_bits(right), 4)
+        # Control changes come between samples, before sample i.
+        if i == sig["tune_at"]:
+            tuner.result.reference = sig["tune2"]
+        if i == sig["bypass_on"]:
+            # switching bypass on clears the analysis and the result; the trackers keep
+            # their rings and crossing lists
+            tuner.reset()
+            bypassed = True
+            events.append("reset %d" % i)
+        if i == sig["bypass_off"]:
+            bypassed = False
+        if bypassed:
+            continue
         d, event = tuner.step(left, right)
         if d != 0:
             est_hash = fnv_word(est_hash, i, 4)
