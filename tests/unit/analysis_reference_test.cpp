@@ -2,11 +2,12 @@
 //
 // Each expectation file describes a test signal by its parameters and lists what the
 // model computed for it: a hash of the 32-bit input samples, a hash of every period
-// estimate (the larger of the two trackers' estimates at each sample where one was
-// found) with the first few listed, and every publication and clearing of the result
-// with the sample it happened at. The signal is rebuilt here from + - * / only, so the
-// inputs are the same bits on every platform, and fed through
-// TunerPlugin::processReplacing one sample at a time.
+// estimate (the larger of the two trackers' estimates at each analysed sample where one
+// was found) with the first few listed, and every publication, clearing and reset of
+// the result with the sample it happened at. The signal is rebuilt here from + - * /
+// only, so the inputs are the same bits on every platform, and fed through one of the
+// effect's audio entry points one sample at a time, with the Tune and bypass changes
+// the file asks for made between samples.
 #include <gtest/gtest.h>
 
 #include <charconv>
