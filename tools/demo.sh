@@ -40,6 +40,12 @@ step "The same in double precision, with Tune at 442 Hz in program 2" \
 echo
 echo "demo: files in $out"
 
+# The same analysis natively, on the bundled recording of a real guitar string.
+if [ -x "$bin/orvane-tune" ]; then
+    step "The command-line tuner reading the guitar recording (open A string, 110 Hz)" \
+        "$bin/orvane-tune" "$here/resources/demo/guitar_a2.wav"
+fi
+
 # The editor tuning a real instrument: the bundled guitar recording (open A string)
 # played in real time into the plug-in's editor window, photographed as it goes.
 # Needs a display; without one a private Xvfb stands in.
