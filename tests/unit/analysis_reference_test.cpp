@@ -365,6 +365,9 @@ const Case kCases[] = {
     {"noisy196", Entry::Replacing, "196 Hz in noise"},
     {"noisy440", Entry::Replacing, "440 Hz in noise"},
     {"noisier440", Entry::Replacing, "440 Hz in more noise: estimates but no pitch"},
+    {"noisy55", Entry::Replacing, "55 Hz in noise: a full crossing list"},
+    {"faint440", Entry::Replacing,
+     "sparse unmatched crossings leave the list when their samples are overwritten"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }

@@ -472,6 +472,11 @@ CASES = [
     ("noisy196", dict(rate=44100, length=22050, f0=196.0, amp=0.4, noise=0.3), 8),
     ("noisy440", dict(rate=44100, length=22050, f0=440.0, amp=0.3, noise=0.3), 8),
     ("noisier440", dict(rate=44100, length=22050, f0=440.0, amp=0.3, noise=0.45), 8),
+    ("noisy55", dict(rate=44100, length=30000, f0=55.0, amp=0.3, noise=0.6), 8),
+    # faint noise with sparse crossings that never match, so the list holds entries older
+    # than the ring until the write position reaches them; then a tone
+    ("faint440", dict(rate=44100, length=22000, f0=0.0, f1=440.0, glide_start=16000,
+                      glide_end=16001, amp=0.5, noise=0.00017), 8),
 ]
 
 
