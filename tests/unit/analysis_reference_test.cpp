@@ -358,6 +358,8 @@ const Case kCases[] = {
      "half the rate below the nominal cut-off; longest period 132.5 rounds to 132"},
     {"bursts", Entry::Replacing, "identical bursts after silence: scores of exactly 0"},
     {"bursts700to770", Entry::Replacing, "a ratio of exactly 1.1 to the accepted period does not replace it"},
+    {"timeout700", Entry::Replacing,
+     "an estimate in the sample the accepted period times out comes too late"},
     {"bypass440", Entry::Replacing, "bypass for a while: cleared at once, analysis frozen, then continued"},
     {"reset440", Entry::Replacing,
      "a reset alone: filter and stabiliser start again, the crossing lists do not"},

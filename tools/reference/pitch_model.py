@@ -468,6 +468,11 @@ CASES = [
                       bypass_off=6500), 8),
     # Tune moved while the tone is held: the next publication uses the new reference
     ("tune441", dict(rate=44100, length=17640, f0=440.0, amp=0.5, tune_at=7000, tune2=441.0), 4),
+    # bursts 700 samples apart with a gap, timed so that the first estimate after it comes
+    # in the very sample the accepted period (700, timeout 11201) runs out: the timeout is
+    # counted down before the estimate is looked at
+    ("timeout700", dict(rate=44100, length=30000, f0=1000.0, amp=0.5, stop=12000, restart=22460,
+                        burst_every=700, burst_len=44, burst_switch=22460, burst_every2=700), 4),
     # noisy tones: many extra crossings, a full list, scores near the limit
     ("noisy196", dict(rate=44100, length=22050, f0=196.0, amp=0.4, noise=0.3), 8),
     ("noisy440", dict(rate=44100, length=22050, f0=440.0, amp=0.3, noise=0.3), 8),
