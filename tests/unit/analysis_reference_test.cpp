@@ -1,9 +1,9 @@
 // The tuner against an independent model of its analysis (tools/reference/pitch_model.py).
 //
 // Each expectation file describes a test signal by its parameters and lists what the
-// model computed for it: a hash of the 32-bit input samples, a hash of every period
-// estimate (the larger of the two trackers' estimates at each analysed sample where one
-// was found) with the first few listed, and every publication, clearing and reset of
+// model computed for it: a hash of the 32-bit input samples, a hash of every finite
+// period estimate (the larger of the two trackers' estimates at each analysed sample
+// where one was found) with the first few listed, and every publication, clearing and reset of
 // the result with the sample it happened at. The signal is rebuilt here from + - * /
 // only, so the inputs are the same bits on every platform, and fed through one of the
 // effect's audio entry points one sample at a time, with the Tune and bypass changes
@@ -12,6 +12,7 @@
 
 #include <charconv>
 #include <cinttypes>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -286,8 +287,8 @@ Analysis analyse(const Signal& s, Entry entry, const std::vector<float>& left,
         const PitchDetector& detector = tuner.detector();
         const double p = detector.positive.period;
         const double n = detector.negative.period;
-        const double d = n >= p ? n : p;
-        if (d != 0.0) {
+        const double d = !(n < p) ? n : p;
+        if (d != 0.0 && std::isfinite(d)) {
             estimateHash.add(i, 4);
             estimateHash.add(bitsOf(d), 8);
             ++estimateCount;

@@ -42,6 +42,15 @@ def round_half_even(x):
     return int(round(x))
 
 
+def ieee_div(a, b):
+    """a / b with IEEE results for a zero divisor (Python would raise)."""
+    if b != 0:
+        return a / b
+    if a == 0 or a != a:
+        return math.nan
+    return math.copysign(math.inf, a) * math.copysign(1.0, b)
+
+
 def trunc(x):
     return int(math.trunc(x))
 
@@ -157,7 +166,8 @@ class PolarityTracker:
                     mpos = self.entries[best]
                     m0 = self.ring[mpos]
                     m1 = self.ring[self.back(mpos, 1)]
-                    self.period = best_d - (c0 - t) / (c0 - c1) + (m0 - t) / (m0 - m1)
+                    # A stale entry (its samples overwritten) can give a zero divisor.
+                    self.period = best_d - ieee_div(c0 - t, c0 - c1) + ieee_div(m0 - t, m0 - m1)
                     self.oldest = wrap12(best)
             self.entries[self.next] = w
             self.next = wrap12(self.next)
@@ -308,8 +318,10 @@ class Tuner:
         self.stab.tick()
         self.pos.step(y)
         self.neg.step(-y)
-        d = self.neg.period if self.neg.period >= self.pos.period else self.pos.period
-        if d != 0:
+        d = self.neg.period if not (self.neg.period < self.pos.period) else self.pos.period
+        # A non-finite estimate (only from a stale entry) carries no period, and its
+        # timeout would not be an integer.
+        if d != 0 and math.isfinite(d):
             self.stab.update(d)
         event = self.result.step(self.stab.accepted, self.rate)
         return d, event
@@ -525,7 +537,7 @@ def run_case(name, sig, listed):
         if bypassed:
             continue
         d, event = tuner.step(left, right)
-        if d != 0:
+        if d != 0 and math.isfinite(d):
             est_hash = fnv_word(est_hash, i, 4)
             est_hash = fnv_word(est_hash, struct.unpack("<Q", struct.pack("<d", d))[0], 8)
             est_count += 1
