@@ -43,6 +43,7 @@ struct Signal {
     int64_t tuneAt = -1;
     double tune2 = 440.0;
     int64_t bypassOn = -1, bypassOff = -1;
+    int64_t reconfigureAt = -1;
 };
 
 struct Expectation {
@@ -118,6 +119,7 @@ Expectation load(const std::string& name) {
     s.tune2 = parseDouble(values["tune2"]);
     s.bypassOn = parseInt(values["bypass_on"]);
     s.bypassOff = parseInt(values["bypass_off"]);
+    s.reconfigureAt = parseInt(values["reconfigure_at"]);
     e.sampleHash = values["samplehash"];
     e.estimateHash = values["esthash"];
     return e;
@@ -267,6 +269,14 @@ Analysis analyse(const Signal& s, Entry entry, const std::vector<float>& left,
             tuner.setParameter(TunerPlugin::kTuneIndex, static_cast<float>((s.tune2 - 435.0) / 10.0));
             EXPECT_EQ(tuner.referencePitch(), s.tune2);
         }
+        if (index == s.reconfigureAt) {
+            tuner.setSampleRate(static_cast<float>(s.rate));
+            std::snprintf(
+                line, sizeof line,
+                showsNothing(tuner) ? "reset %zu" : "reset %zu, but the result still shows something", i);
+            run.events.push_back(line);
+            held = false;
+        }
         if (index == s.bypassOn) {
             EXPECT_TRUE(tuner.setBypass(true));
             bypassed = true;
@@ -364,6 +374,9 @@ const Case kCases[] = {
     {"bypass440", Entry::Replacing, "bypass for a while: cleared at once, analysis frozen, then continued"},
     {"reset440", Entry::Replacing,
      "a reset alone: filter and stabiliser start again, the crossing lists do not"},
+    {"reconfigure440", Entry::Replacing, "the rate set again: new crossing lists, everything cleared"},
+    {"rate96k", Entry::Replacing, "110 Hz at 96 kHz"},
+    {"rate8000", Entry::Replacing, "middle C at 8 kHz, where the cut-off is the nominal one"},
     {"tune441", Entry::Replacing, "Tune moved while a tone is held"},
     {"noisy196", Entry::Replacing, "196 Hz in noise"},
     {"noisy440", Entry::Replacing, "440 Hz in noise"},

@@ -355,7 +355,8 @@ def poly_sin(x):
 
 SIGNAL_KEYS = ["rate", "length", "f0", "f1", "glide_start", "glide_end",
                "amp", "decay", "stop", "restart", "right_scale", "dc", "burst_every", "burst_len", "burst_switch",
-               "burst_every2", "noise", "tune", "tune_at", "tune2", "bypass_on", "bypass_off"]
+               "burst_every2", "noise", "tune", "tune_at", "tune2", "bypass_on", "bypass_off",
+               "reconfigure_at"]
 
 
 def generate(sig):
@@ -478,6 +479,11 @@ CASES = [
                        bypass_off=12000), 8),
     ("reset440", dict(rate=44100, length=17640, f0=440.0, amp=0.5, bypass_on=6500,
                       bypass_off=6500), 8),
+    # the rate set again while a tone is held: unlike a reset, the crossing lists start empty
+    ("reconfigure440", dict(rate=44100, length=17640, f0=440.0, amp=0.5, reconfigure_at=6500), 8),
+    # other rates
+    ("rate96k", dict(rate=96000, length=28800, f0=110.0, amp=0.5), 8),
+    ("rate8000", dict(rate=8000, length=8000, f0=261.63, amp=0.5), 8),
     # Tune moved while the tone is held: the next publication uses the new reference
     ("tune441", dict(rate=44100, length=17640, f0=440.0, amp=0.5, tune_at=7000, tune2=441.0), 4),
     # bursts 700 samples apart with a gap, timed so that the first estimate after it comes
@@ -499,7 +505,7 @@ CASES = [
 
 DEFAULTS = dict(glide_start=0, glide_end=0, decay=1.0, right_scale=1.0, dc=0.0, burst_every=0,
                 burst_len=0, noise=0.0, tune=440.0, tune_at=-1, tune2=440.0, bypass_on=-1,
-                bypass_off=-1)
+                bypass_off=-1, reconfigure_at=-1)
 
 
 def run_case(name, sig, listed):
@@ -526,6 +532,11 @@ def run_case(name, sig, listed):
         # Control changes come between samples, before sample i.
         if i == sig["tune_at"]:
             tuner.result.reference = sig["tune2"]
+        if i == sig["reconfigure_at"]:
+            # the host sets the same rate again: new rings and lists, everything cleared
+            tuner = Tuner(sig["rate"])
+            tuner.result.reference = sig["tune2"] if 0 <= sig["tune_at"] <= i else sig["tune"]
+            events.append("reset %d" % i)
         if i == sig["bypass_on"]:
             # switching bypass on clears the analysis and the result; the trackers keep
             # their rings and crossing lists
