@@ -355,7 +355,7 @@ const Case kCases[] = {
     {"decay48k", Entry::DoubleReplacing,
      "48 kHz, decaying below the threshold, left + right not exact in float (64-bit entry)"},
     {"stop440", Entry::Replacing,
-     "the accepted period runs out; the lists revive stale entries in the pause"},
+     "the accepted period runs out; a pause of more than two ring lengths, then the tone again"},
     {"lowE", Entry::Accumulating, "82.41 Hz: E 0 (accumulating entry)"},
     {"tune445", Entry::Replacing, "440 Hz against Tune at 445 Hz"},
     {"longest30", Entry::Replacing, "a distance of the longest period is examined, one more is skipped"},
