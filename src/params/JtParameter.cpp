@@ -24,9 +24,16 @@ void storeSlot(unsigned char* slot, double value) {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Above this many decimals a fixed-point text of any double outgrows every buffer the
-// bank hands in, and printf precisions are ints anyway.
-constexpr int32_t kMaxDecimals = 99;
+// A double has at most 1074 digits after the point, so further decimals are zeros, and
+// of those a text of size bytes shows fewer than size. Printing no more than that keeps
+// every text as the full precision would make it, and the precision well inside an int.
+constexpr size_t kDoubleFractionDigits = 1074;
+int decimalsToPrint(int32_t decimals, size_t size) {
+    if (decimals <= 0) return 0;
+    constexpr size_t kRoom = static_cast<size_t>(INT32_MAX) - kDoubleFractionDigits;
+    const size_t cap = kDoubleFractionDigits + (size < kRoom ? size : kRoom);
+    return static_cast<size_t>(decimals) < cap ? static_cast<int>(decimals) : static_cast<int>(cap);
+}
 
 }  // namespace
 
@@ -91,9 +98,8 @@ void JtParameter::formatValue(char* text, size_t size, const unsigned char* slot
         jtCopyText(text, size, v < 0 ? "-Inf" : "Inf");
         return;
     }
-    int32_t decimals = decimals_ < 0 ? 0 : (decimals_ > kMaxDecimals ? kMaxDecimals : decimals_);
     char format[16];
-    std::snprintf(format, sizeof format, "%%.%df", static_cast<int>(decimals));
+    std::snprintf(format, sizeof format, "%%.%df", decimalsToPrint(decimals_, size));
     // snprintf cuts at size and always terminates; a very large value is cut, not overrun.
     std::snprintf(text, size, format, v);
 }

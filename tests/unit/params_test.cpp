@@ -155,6 +155,15 @@ TEST(JtLinearParameter, TextsAreFixedPointWithInfinitiesNamed) {
         EXPECT_STREQ(text, c.withUnit) << c.stored;
     }
 
+    // Every decimal asked for is printed, as far as the text reaches.
+    tune.writeNormalised(slot, 0.5);
+    for (int decimals : {100, 150, 271, 5000}) {
+        tune.setDecimals(decimals);
+        tune.formatValue(text, sizeof text, slot);
+        EXPECT_EQ(std::string(text), ("440." + std::string(static_cast<size_t>(decimals), '0')).substr(0, 275))
+            << decimals;
+    }
+
     JtLinearParameter bare;  // no unit: no trailing blank
     bare.writeNormalised(slot, 0.25);
     bare.setDecimals(2);

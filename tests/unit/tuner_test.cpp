@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cfloat>
 #include <cmath>
@@ -190,10 +191,14 @@ TEST(Tuner, EntryPointsPassAudio) {
     EXPECT_EQ(std::memcmp(ol.data(), dl.data(), dl.size() * 8), 0);
     EXPECT_EQ(std::memcmp(orr.data(), dr.data(), dr.size() * 8), 0);
 
-    // Nothing to do for empty blocks or missing channels.
+    // Nothing to do for empty blocks or missing channels: the outputs keep what they held.
     float* none[2] = {nullptr, nullptr};
-    t->processReplacing(in, out, 0);
-    t->processReplacing(in, out, -5);
+    std::fill(outL.begin(), outL.end(), 7.0f);
+    for (VstInt32 n : {0, -5}) {
+        t->processReplacing(in, out, n);
+        t->process(in, out, n);
+    }
+    EXPECT_EQ(outL, std::vector<float>(64, 7.0f));
     t->processReplacing(none, none, 64);
     t->processReplacing(nullptr, nullptr, 64);
 }
@@ -383,7 +388,7 @@ TEST(Tuner, EditorHearsOfEveryBlockAndChange) {
     t->process(io, io, 4);
     EXPECT_EQ(CountingEditor::requests, 4);
     const int afterBypass = CountingEditor::updates;
-    EXPECT_GE(afterBypass, 1);  // the reset re-reads Tune
+    EXPECT_EQ(afterBypass, 1);  // the reset re-reads Tune
     t->setParameter(0, 0.3f);
     t->setProgram(2);
     EXPECT_EQ(CountingEditor::updates, afterBypass + 2);
