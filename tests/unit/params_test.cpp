@@ -160,7 +160,8 @@ TEST(JtLinearParameter, TextsAreFixedPointWithInfinitiesNamed) {
     for (int decimals : {100, 150, 271, 5000}) {
         tune.setDecimals(decimals);
         tune.formatValue(text, sizeof text, slot);
-        EXPECT_EQ(std::string(text), ("440." + std::string(static_cast<size_t>(decimals), '0')).substr(0, 275))
+        EXPECT_EQ(std::string(text),
+                  ("440." + std::string(static_cast<size_t>(decimals), '0')).substr(0, 275))
             << decimals;
     }
 
