@@ -516,11 +516,15 @@ TEST(CentDisplay, BarsFollowTheControlSize) {
         EXPECT_EQ(d->bar(i).bottom, 25);
     }
 
-    // A control narrower than a cell gives bars of negative width, stored swapped.
-    d->setGeometry(1, 0, 0, 20, -4);
+    // A negative size gives bars of negative width and height, stored swapped: for
+    // -220 x -4 the gap is -2, the cell -10, a bar -8 and the centre bar -20 wide.
+    d->setGeometry(1, 0, 0, -220, -4);
     d->reset();
     for (int32_t i = 0; i < 21; ++i) {
-        EXPECT_LE(d->bar(i).left, d->bar(i).right) << i;
+        const int32_t right = i < 10 ? -10 * i : i == 10 ? -100 : -122 - 10 * (i - 11);
+        const int32_t left = i == 10 ? -120 : right - 8;
+        EXPECT_EQ(d->bar(i).left, left) << i;
+        EXPECT_EQ(d->bar(i).right, right) << i;
         EXPECT_EQ(d->bar(i).top, -4);
         EXPECT_EQ(d->bar(i).bottom, 0);
     }

@@ -86,6 +86,23 @@ public:
         }
         return JtWindow::defaultProc(message, wParam, lParam);
     }
+    // The arguments the table decodes from wParam or lParam besides the message's own.
+    JtLResult handleActivate(JtWParam wParam, unsigned int minimized, JtLParam lParam) override {
+        decoded = {minimized, 0};
+        return JtWindow::handleActivate(wParam, minimized, lParam);
+    }
+    JtLResult handleCommand(JtWParam wParam, unsigned int notifyCode, JtLParam lParam) override {
+        decoded = {notifyCode, 0};
+        return JtWindow::handleCommand(wParam, notifyCode, lParam);
+    }
+    JtLResult handleSize(JtWParam wParam, unsigned int width, unsigned int height) override {
+        decoded = {width, height};
+        return JtWindow::handleSize(wParam, width, height);
+    }
+    JtLResult handleSysCommand(JtWParam wParam, unsigned int x, unsigned int y) override {
+        decoded = {x, y};
+        return JtWindow::handleSysCommand(wParam, x, y);
+    }
     JtLResult handleNcCreate(JtLParam createStruct) override {
         handleAtNcCreate = getHandle();
         return JtWindow::handleNcCreate(createStruct);
@@ -104,6 +121,7 @@ public:
     int mouseX = 0;
     int mouseY = 0;
     JtWindowHandle handleAtNcCreate = nullptr;
+    std::pair<unsigned int, unsigned int> decoded{};
 };
 
 struct ChildFixture : ::testing::Test {
@@ -235,6 +253,33 @@ TEST_F(ChildFixture, DefaultHandlersRepackTheMessage) {
         EXPECT_EQ(child.defaults[0].message, c.message);
         EXPECT_EQ(child.defaults[0].wParam, c.wParam) << std::hex << c.message;
         EXPECT_EQ(child.defaults[0].lParam, c.lParam) << std::hex << c.message;
+    }
+}
+
+// The high word of wParam for activation and commands; the two words of lParam,
+// unsigned, for sizes and system commands.
+TEST_F(ChildFixture, HandlersGetTheWordsTheirMessagesCarry) {
+    struct Case {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        std::pair<unsigned int, unsigned int> decoded;
+    };
+    const Case cases[] = {
+        {WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 1), 0, {1u, 0u}},
+        {WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0, {0u, 0u}},
+        {WM_COMMAND, MAKEWPARAM(3, EN_CHANGE), 0, {EN_CHANGE, 0u}},
+        {WM_COMMAND, MAKEWPARAM(3, 0xFFFF), 0, {0xFFFFu, 0u}},
+        {WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 40000), {300u, 40000u}},
+        {WM_SIZE, SIZE_RESTORED, MAKELPARAM(65535, 0), {65535u, 0u}},
+        {WM_SYSCOMMAND, SC_KEYMENU, MAKELPARAM(40000, 65535), {40000u, 65535u}},
+    };
+    for (const Case& c : cases) {
+        child.decoded = {99u, 99u};
+        child.recording = true;
+        SendMessageA(child.getHandle(), c.message, c.wParam, c.lParam);
+        child.recording = false;
+        EXPECT_EQ(child.decoded, c.decoded) << std::hex << c.message << " " << c.wParam << " " << c.lParam;
     }
 }
 
