@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "params/JtLinearParameter.h"
 #include "shell/TunerPlugin.h"
 #include "unit/analysis_signals.h"
 #include "unit/tuner_test_support.h"
@@ -66,6 +67,23 @@ TEST(Tuner, RecordAndTables) {
     EXPECT_STREQ(text, "440");
     EXPECT_EQ(t->findParameterIndex("tune"), 0);
     EXPECT_EQ(t->referencePitch(), 440.0);
+    ASSERT_EQ(t->parameterCount(), 1);
+    const auto* tune = static_cast<const JtLinearParameter*>(t->parameter(0));
+    EXPECT_STREQ(tune->longName(), "Calib");
+    EXPECT_EQ(tune->minimum(), 435.0);
+    EXPECT_EQ(tune->maximum(), 445.0);
+    EXPECT_EQ(tune->steps(), 10);
+    EXPECT_EQ(tune->decimals(), 0);
+    EXPECT_EQ(t->parameter(0)->getDefaultNormalised(), 0.5);
+    char withUnit[32];
+    t->copyParameterTextWithUnit(0, withUnit, sizeof withUnit);
+    EXPECT_STREQ(withUnit, "440 Hz");
+    void* bank = nullptr;
+    EXPECT_EQ(t->getChunk(&bank, false), 330);
+    for (VstInt32 p = 0; p < 10; ++p) {
+        t->getProgramNameIndexed(0, p, text);
+        EXPECT_STREQ(text, "Defaults") << p;
+    }
 
     const char* names[] = {"FreqStr", "NoteName", "CentStr", "NoteInt", "CentInt"};
     const char* types[] = {"char*", "char*", "char*", "long", "long"};
