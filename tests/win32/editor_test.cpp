@@ -370,6 +370,23 @@ TEST_F(EditorFixture, LosingTheCaptureOrTheFocusTellsTheCapturingControl) {
     DestroyWindow(other);
 }
 
+// A parent the view cannot live in: the host hears that the editor did not open.
+TEST_F(EditorFixture, AnOpenWithoutAWindowAnswersFalse) {
+    editor->close();
+    HWND gone = makeHostWindow(420);
+    DestroyWindow(gone);
+    for (HWND parent : {static_cast<HWND>(nullptr), gone}) {
+        SCOPED_TRACE(parent ? "destroyed parent" : "no parent");
+        EXPECT_FALSE(editor->open(parent));
+        EXPECT_EQ(view->getHandle(), nullptr);
+        EXPECT_FALSE(editor->isOpen());
+        EXPECT_FALSE(plugin.isEditorOpen());
+    }
+    ASSERT_TRUE(editor->open(host));
+    EXPECT_TRUE(IsWindow(viewWindow()));
+    EXPECT_TRUE(plugin.isEditorOpen());
+}
+
 TEST_F(EditorFixture, ControlsOfOtherPagesNeitherPaintNorReceiveInput) {
     view->setPage(2);
     view->invalidate();

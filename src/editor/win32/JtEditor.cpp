@@ -26,8 +26,10 @@ bool JtEditor::getRect(ERect** rect) {
 }
 
 bool JtEditor::open(void* parent) {
+    // A window the system refused (no parent, or one already gone) is not an open
+    // editor: the host hears so, and a later open tries again.
+    if (!view_ || !view_->create(static_cast<HWND>(parent))) return false;
     systemWindow_ = parent;
-    if (view_) view_->create(static_cast<HWND>(parent));
     if (plugin_) plugin_->editorOpened();
     return true;
 }
