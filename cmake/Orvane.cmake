@@ -5,6 +5,11 @@ set(ORVANE_BIN_DIR "${CMAKE_SOURCE_DIR}/build/bin")
 # Exact floating point everywhere: the analysis must be bit-for-bit the same on
 # every build, so no fused or reassociated arithmetic.
 add_compile_options(-ffp-contract=off -fno-fast-math)
+# 32-bit x86: SSE2 doubles, since 80-bit x87 intermediates would round differently, and
+# a realigned stack, because hosts may call us on a 4-byte-aligned one.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
+  add_compile_options(-msse2 -mfpmath=sse -mstackrealign)
+endif()
 add_compile_options(-Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
 if(ORVANE_WERROR)
   add_compile_options(-Werror)
