@@ -387,6 +387,25 @@ TEST_F(EditorFixture, AnOpenWithoutAWindowAnswersFalse) {
     EXPECT_TRUE(plugin.isEditorOpen());
 }
 
+// Opened again without a close: into the same window nothing changes, into another
+// the view moves there with its page.
+TEST_F(EditorFixture, OpeningAgainPutsTheViewIntoTheNewParent) {
+    view->setPage(2);
+    HWND first = viewWindow();
+    ASSERT_TRUE(editor->open(host));
+    EXPECT_EQ(viewWindow(), first);
+    HWND other = makeHostWindow(420);
+    ASSERT_TRUE(editor->open(other));
+    ASSERT_TRUE(IsWindow(viewWindow()));
+    EXPECT_EQ(GetParent(viewWindow()), other);
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_EQ(view->getPage(), 2);
+    ASSERT_NE(view->surface(), nullptr);
+    EXPECT_TRUE(editor->isOpen());
+    editor->close();
+    DestroyWindow(other);
+}
+
 TEST_F(EditorFixture, ControlsOfOtherPagesNeitherPaintNorReceiveInput) {
     view->setPage(2);
     view->invalidate();

@@ -26,9 +26,17 @@ bool JtEditor::getRect(ERect** rect) {
 }
 
 bool JtEditor::open(void* parent) {
+    if (!view_) return false;
+    // Some hosts open again, without a close, into another window: the view moves
+    // there rather than staying inside the old one.
+    HWND existing = view_->getHandle();
+    if (existing && IsWindow(existing) && GetParent(existing) != static_cast<HWND>(parent)) {
+        DestroyWindow(existing);
+        view_->setHandle(nullptr);
+    }
     // A window the system refused (no parent, or one already gone) is not an open
     // editor: the host hears so, and a later open tries again.
-    if (!view_ || !view_->create(static_cast<HWND>(parent))) return false;
+    if (!view_->create(static_cast<HWND>(parent))) return false;
     systemWindow_ = parent;
     if (plugin_) plugin_->editorOpened();
     return true;
