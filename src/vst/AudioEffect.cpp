@@ -1,6 +1,5 @@
 #include "vst/AudioEffect.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -148,12 +147,12 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
             if (ptr) getParameterName(index, static_cast<char*>(ptr));
             return 0;
         case effSetSampleRate:
-            // A rate that is not a positive finite number would poison every later
-            // division by it; the effect keeps the rate it has.
-            if (std::isfinite(opt) && opt > 0.0f) setSampleRate(opt);
+            // Every rate is handed on, odd ones included: the effect decides what an
+            // unusable rate means for it (the tuner falls silent until a good one).
+            setSampleRate(opt);
             return 0;
         case effSetBlockSize:
-            if (value > 0 && value <= static_cast<VstIntPtr>(INT32_MAX))
+            if (value >= static_cast<VstIntPtr>(INT32_MIN) && value <= static_cast<VstIntPtr>(INT32_MAX))
                 setBlockSize(static_cast<VstInt32>(value));
             return 0;
         case effMainsChanged:

@@ -283,16 +283,17 @@ TEST(Dispatcher, SettingsAndMainsSwitches) {
     AEffect* r = h.record;
     dispatch(r, effSetSampleRate, 0, 0, nullptr, 48000.0f);
     EXPECT_EQ(h.effect->getSampleRate(), 48000.0f);
-    for (float bad :
+    // Odd rates reach the effect too: what they mean is the effect's to decide.
+    for (float odd :
          {0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
-        dispatch(r, effSetSampleRate, 0, 0, nullptr, bad);
-        EXPECT_EQ(h.effect->getSampleRate(), 48000.0f);
+        dispatch(r, effSetSampleRate, 0, 0, nullptr, odd);
+        const float stored = h.effect->getSampleRate();
+        EXPECT_EQ(std::memcmp(&stored, &odd, sizeof odd), 0) << odd;
     }
     dispatch(r, effSetBlockSize, 0, 512);
     EXPECT_EQ(h.effect->getBlockSize(), 512);
-    dispatch(r, effSetBlockSize, 0, 0);
     dispatch(r, effSetBlockSize, 0, -5);
-    EXPECT_EQ(h.effect->getBlockSize(), 512);
+    EXPECT_EQ(h.effect->getBlockSize(), -5);
 
     dispatch(r, effMainsChanged, 0, 1);
     dispatch(r, effMainsChanged, 0, 0);
