@@ -370,9 +370,10 @@ TEST_F(EditorFixture, LosingTheCaptureOrTheFocusTellsTheCapturingControl) {
     DestroyWindow(other);
 }
 
-// A parent the view cannot live in: the host hears that the editor did not open.
+// A parent the view cannot live in: the host hears that the editor did not open, and
+// an editor open elsewhere before is closed.
 TEST_F(EditorFixture, AnOpenWithoutAWindowAnswersFalse) {
-    editor->close();
+    HWND first = viewWindow();
     HWND gone = makeHostWindow(420);
     DestroyWindow(gone);
     for (HWND parent : {static_cast<HWND>(nullptr), gone}) {
@@ -381,6 +382,7 @@ TEST_F(EditorFixture, AnOpenWithoutAWindowAnswersFalse) {
         EXPECT_EQ(view->getHandle(), nullptr);
         EXPECT_FALSE(editor->isOpen());
         EXPECT_FALSE(plugin.isEditorOpen());
+        EXPECT_FALSE(IsWindow(first));
     }
     ASSERT_TRUE(editor->open(host));
     EXPECT_TRUE(IsWindow(viewWindow()));

@@ -30,10 +30,7 @@ bool JtEditor::open(void* parent) {
     // Some hosts open again, without a close, into another window: the view moves
     // there rather than staying inside the old one.
     HWND existing = view_->getHandle();
-    if (existing && IsWindow(existing) && GetParent(existing) != static_cast<HWND>(parent)) {
-        DestroyWindow(existing);
-        view_->setHandle(nullptr);
-    }
+    if (existing && IsWindow(existing) && GetParent(existing) != static_cast<HWND>(parent)) close();
     // A window the system refused (no parent, or one already gone) is not an open
     // editor: the host hears so, and a later open tries again.
     if (!view_->create(static_cast<HWND>(parent))) return false;
