@@ -34,8 +34,8 @@ public:
     // top 0, left 0, bottom skin height + 12, right skin width; the rectangle stays
     // valid while the editor lives.
     bool getRect(ERect** rect) override;
-    // Creates the view window as a child of parent (an HWND); false when the system
-    // refused the window.
+    // Creates the view window as a child of parent (an HWND), closing first a view
+    // open in another window; false when the system refused the window.
     bool open(void* parent) override;
     // Destroys the window; view, skin and controls keep their state for the next open.
     void close() override;
