@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "params/JtFeature.h"
-#include "params/JtLinearParameter.h"
-#include "shell/JtPlugin.h"
+#include "unit/skin_test_plugin.h"
 
 struct AutomationRecord {
     int32_t index;
@@ -26,37 +24,13 @@ inline VstIntPtr VSTCALLBACK editorTestHost(AEffect*, VstInt32 opcode, VstInt32 
     return 0;
 }
 
-class EditorTestPlugin : public JtPlugin {
+class EditorTestPlugin : public SkinTestPlugin {
 public:
-    explicit EditorTestPlugin(audioMasterCallback host = editorTestHost) : JtPlugin(host, 10, 1) {
-        auto* tune = new JtLinearParameter;
-        tune->setShortName("Tune");
-        tune->setLongName("Calib");
-        tune->setUnitLabel("Hz");
-        tune->setRange(435.0, 445.0);
-        tune->setSteps(10);
-        tune->setDefaultValue(440.0);
-        tune->setDecimals(0);
-        addParameter(tune);
-        buildBank();
-        addFeature(new JtFeature("NoteInt", JtFeature::kTypeLong, &note));
-        addFeature(new JtFeature("CentInt", JtFeature::kTypeLong, &cents));
-        addFeature(new JtFeature("FreqStr", JtFeature::kTypeText, &frequencyText));
-    }
+    explicit EditorTestPlugin(audioMasterCallback host = editorTestHost) : SkinTestPlugin(host) {}
 
     const char* vendorName() override { return "Vorl"; }
     const char* productName() override { return "Orvane"; }
-    void processReplacing(float** inputs, float** outputs, VstInt32 frames) override {
-        for (VstInt32 i = 0; i < frames; ++i) {
-            outputs[0][i] = inputs[0][i];
-            outputs[1][i] = inputs[1][i];
-        }
-    }
-    void resetProcessing() override {}
     void onParametersChanged(bool) override { ++parameterChanges; }
 
-    int32_t note = -1;
-    int32_t cents = 0;
-    const char* frequencyText = "";
     int parameterChanges = 0;
 };

@@ -1,8 +1,8 @@
 #pragma once
 // A small effect on the framework base that offers what the tuner's skin binds to:
 // the parameter "Tune" and the features NoteInt, CentInt (long) and FreqStr (char*),
-// plus a long feature without a value. Used by the skin tests and the skin fuzz
-// target until they can hold the tuner itself.
+// plus a long feature without a value. Used by the skin tests, the skin fuzz target
+// and, with a host callback, the editor tests.
 #include <cstdint>
 
 #include "params/JtFeature.h"
@@ -11,7 +11,7 @@
 
 class SkinTestPlugin : public JtPlugin {
 public:
-    SkinTestPlugin() : JtPlugin(nullptr, 10, 1) {
+    explicit SkinTestPlugin(audioMasterCallback host = nullptr) : JtPlugin(host, 10, 1) {
         auto* tune = new JtLinearParameter;
         tune->setShortName("Tune");
         tune->setLongName("Calib");
