@@ -3,6 +3,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CTEST = ctest --output-on-failure -j $(JOBS)
 WINE_ENV = tools/with-xvfb.sh
+WINE_PREFIX = $(CURDIR)/build/wineprefix
 
 .PHONY: all deps native native-tsan native-release win32 test test-native test-tsan test-win32 bench demo fuzz clean
 
@@ -29,9 +30,14 @@ test-native:
 test-tsan:
 	cd build/native-tsan && $(CTEST)
 
+# One Wine server and its services for the whole run, started outside ctest: a test
+# starting just as the previous one's server shuts down can lose its connection to it,
+# and services started by a test would hold that test's output pipe open to the end.
 test-win32:
 	tools/wine-prefix.sh
-	$(WINE_ENV) sh -c 'cd build/win32 && $(CTEST)'
+	$(WINE_ENV) sh -c 'export WINEPREFIX="$(WINE_PREFIX)"; wineserver -p; \
+	  cmake/wine-run.sh wineboot >/dev/null 2>&1 </dev/null; \
+	  cd build/win32 && $(CTEST); rc=$$?; wineserver -k; exit $$rc'
 
 bench: deps native-release win32
 	tools/run-benchmarks.sh
