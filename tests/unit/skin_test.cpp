@@ -928,9 +928,37 @@ TEST(SkinControl, RealArguments) {
         const char* text;
         double value;
     } cases[] = {
-        {"1.0", 1.0},     {"-2.5", -2.5},  {"+0.25", 0.25}, {"3", 3.0},   {"1e2", 100.0}, {"Inf", inf},
-        {"inf", inf},     {"-INF", -inf},  {"abc", 0.0},    {"", 0.0},    {"1.5x", 1.5},  {"1e999", inf},
-        {"-1e999", -inf}, {"1e-999", 0.0}, {"+-1", 0.0},    {"1,5", 1.0},
+        {"1.0", 1.0},
+        {"-2.5", -2.5},
+        {"+0.25", 0.25},
+        {"3", 3.0},
+        {"1e2", 100.0},
+        {"Inf", inf},
+        {"inf", inf},
+        {"-INF", -inf},
+        {"abc", 0.0},
+        {"", 0.0},
+        {"1.5x", 1.5},
+        {"1e999", inf},
+        {"-1e999", -inf},
+        {"1e-999", 0.0},
+        {"+-1", 0.0},
+        {"1,5", 1.0},
+        // blanks before the number, hexadecimal and the words from_chars would take
+        {" 1.5", 1.5},
+        {"\t-2", -2.0},
+        {"0x10", 0.0},
+        {"0x1p3", 0.0},
+        {"nan", 0.0},
+        {"-NaN", 0.0},
+        {"infinity", 0.0},
+        {"+Inf", 0.0},
+        {" Inf", 0.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"1e", 1.0},
+        {"1e+", 1.0},
+        {"-.e1", 0.0},
     };
     for (const Case& c : cases) EXPECT_EQ(JtControl::parseRealArgument(c.text), c.value) << c.text;
     EXPECT_EQ(JtControl::parseRealArgument(nullptr), 0.0);
