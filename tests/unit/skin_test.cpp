@@ -1110,6 +1110,26 @@ TEST(SkinFont, DrawTextBlitsGlyphsWithTheirAlpha) {
     EXPECT_EQ(surface.pixelAt(left, top + 3), 0u);  // the strip's fourth row is never drawn
 }
 
+TEST(SkinFont, AGlyphImageNarrowerThanTheWidthsDrawsWhatLiesInside) {
+    // 95 glyphs of 3 pixels need 285 columns; the image has 98. The width is not
+    // compared: the font is made, '@' (columns 96 to 98) loses its last column and
+    // '~' (282 to 284) lies wholly beyond the edge; the text still advances by them.
+    const std::string description = "CharHeight 2\nCharDefaultWidth 3\n";
+    JtMemoryStream stream(description.data(), description.size());
+    std::unique_ptr<JtSkinFont> font = JtSkinFont::fromDescription(&stream, glyphStrip(98, 2));
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->offset(95), 285);
+    JtSurface surface(12, 3);
+    EXPECT_EQ(font->textWidth(surface, "@~@"), 9);
+    font->drawText(surface, "@~@", 0, 0, 12, 2, JtFont::kAlignLeft);
+    const uint32_t expected[12] = {0xFF000060u, 0xFF000061u, 0, 0, 0, 0,
+                                   0xFF000060u, 0xFF000061u, 0, 0, 0, 0};
+    for (int32_t row = 0; row < 2; ++row)
+        for (int32_t x = 0; x < 12; ++x)
+            EXPECT_EQ(surface.pixelAt(x, row) & 0xFFFFFFu, expected[x] & 0xFFFFFFu) << x << "," << row;
+    for (int32_t x = 0; x < 12; ++x) EXPECT_EQ(surface.pixelAt(x, 2), 0u) << x;
+}
+
 TEST(SkinFont, AlignmentAndViewportClip) {
     std::unique_ptr<JtSkinFont> font = fixtureFont();
     ASSERT_TRUE(font);
@@ -1187,7 +1207,11 @@ TEST(SkinFont, FileNamesStayInTheLibraryFolder) {
         bool plain;
     } cases[] = {
         {"font.txt", true},
-        {"a..b", false},
+        {"a..b", true},
+        {"my..font.txt", true},
+        {"...", true},
+        {"..font", true},
+        {"font..", true},
         {"..", false},
         {"../font.txt", false},
         {"sub/font.txt", false},
