@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-#include "shell/TunerPlugin.h"
+#include "tuner/TunerPlugin.h"
 #include "unit/analysis_signals.h"
 
 namespace {

@@ -4,20 +4,19 @@
 #include "controls/display/JtImgMeter.h"
 #include "controls/display/JtValue.h"
 
-const JtCreatorEntry kDisplayCreators[4] = {
+namespace {
+constexpr JtCreatorEntry kGeneral[] = {
     {"JtImgMeter", &JtImgMeter::create},
     {"JtImgFracMeter", &JtImgFracMeter::create},
     {"JtValue", &JtValue::create},
     {"JtFeatureText", &JtFeatureText::create},
 };
 
-const JtCreatorEntry kCentDisplayCreators[2] = {
+constexpr JtCreatorEntry kCentDisplays[] = {
     {"JtCentDisplay", &JtCentDisplay::create},
     {"JtImgCentDisplay", &JtImgCentDisplay::create},
 };
+}  // namespace
 
-bool registerDisplayControls(JtControlFactory& factory) {
-    const bool general = factory.setCreators(kDisplayCreators);
-    const bool tuner = factory.setCreators(kCentDisplayCreators);
-    return general && tuner;
-}
+const JtCreatorTable kDisplayCreators{kGeneral};
+const JtCreatorTable kCentDisplayCreators{kCentDisplays};
