@@ -1,6 +1,6 @@
 orvane_test(tuner_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tuner_test.cpp DEPS orvane_tuner orvane_shell orvane_analysis orvane_params orvane_vst orvane_base)
 # Replaces the global operator new to count and refuse allocations.
-orvane_test(tuner_alloc_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tuner_alloc_test.cpp DEPS orvane_tuner orvane_shell orvane_analysis orvane_params orvane_vst orvane_base NATIVE_ONLY)
+orvane_test(tuner_alloc_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tuner_alloc_test.cpp ${CMAKE_CURRENT_LIST_DIR}/counting_new.cpp DEPS orvane_tuner orvane_shell orvane_analysis orvane_params orvane_vst orvane_base NATIVE_ONLY)
 if(TARGET tuner_alloc_test)
   # The counting operator new hands out malloc'ed blocks; an optimised build sees new
   # paired with free across the inlined replacement and warns about a mismatch it cannot
