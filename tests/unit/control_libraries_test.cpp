@@ -16,10 +16,9 @@
 namespace {
 
 const char* const kAwaitingCreator[] = {
-    "JtDefPot",      "JtKnob",        "JtField",       "JtDialField",  "JtDefSwitch",    "JtKnobButton",
-    "JtTextButton",  "JtTextCommand", "JtTextPageSel", "JtTextSwitch", "JtDefPeak",      "JtImgPot",
-    "JtTextPeak",    "JtImgSwitch",   "JtDefMeter",    "JtWave",       "JtDefFracMeter", "JtDefPageSel",
-    "JtKnobCommand", "JtImgCommand",  "JtDefRadio",    "JtZoomWave",
+    "JtDefPot",     "JtKnob",        "JtField",       "JtDialField",  "JtDefSwitch", "JtKnobButton",
+    "JtTextButton", "JtTextCommand", "JtTextPageSel", "JtTextSwitch", "JtImgPot",    "JtImgSwitch",
+    "JtDefPageSel", "JtKnobCommand", "JtImgCommand",  "JtDefRadio",
 };
 
 bool awaiting(const char* keyword) {
