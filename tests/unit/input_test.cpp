@@ -22,6 +22,11 @@
 #include "skin/JtFont.h"
 #include "unit/input_test_plugin.h"
 
+#ifdef _WIN32
+#include "editor/JtEditorView.h"
+#include "skin/JtSkin.h"
+#endif
+
 namespace {
 
 using P = InputTestPlugin;
@@ -683,5 +688,72 @@ TEST(ThreeBandLayout, BandsAroundTheWorkingElement) {
         EXPECT_EQ(edges(b.footerCaption), c.rects[4]);
     }
 }
+
+#ifdef _WIN32
+// Only Windows has an editor view; this one records what the behaviours ask of it
+// instead of touching a window.
+struct RecordingView : JtEditorView {
+    explicit RecordingView(JtPlugin* plugin) : JtEditorView(plugin, new JtSkin(plugin)) {}
+    void invalidate() override { ++invalidations; }
+    void setPage(int32_t page) override {
+        pages.push_back(page);
+        shown = page;
+    }
+    int32_t getPage() override { return shown; }
+    int invalidations = 0;
+    std::vector<int32_t> pages;
+    int32_t shown = 1;
+};
+
+TEST(InputView, EveryChangeOfStateAsksForARepaint) {
+    P plugin;
+    RecordingView view(&plugin);
+    std::vector<std::unique_ptr<JtControl>> controls;
+    controls.push_back(std::make_unique<Pot>(&plugin, P::kLevel));
+    controls.push_back(std::make_unique<Switch>(&plugin, P::kMute));
+    controls.push_back(std::make_unique<Radio>(&plugin, P::kRoute, 2, 3));
+    controls.push_back(std::make_unique<Button>(&plugin, P::kDim));
+    controls.push_back(std::make_unique<Command>(&plugin, P::kUnity));
+    controls.push_back(std::make_unique<PageSel>(&plugin, 2));
+    for (auto& c : controls) {
+        c->setView(&view);
+        c->reset();
+        const std::vector<Event> gestures[] = {{press(0, 0)}, {release(0, 0)}, {press(0, 0), captureLost()}};
+        for (const auto& g : gestures) {
+            view.invalidations = 0;
+            play(*c, g);
+            EXPECT_GE(view.invalidations, 1);
+            EXPECT_TRUE(c->isDirty());
+        }
+    }
+    Pot pot(&plugin, P::kLevel);
+    pot.setView(&view);
+    play(pot, {press(0, 0)});
+    view.invalidations = 0;
+    play(pot, {moveTo(0, -3), moveTo(0, -6)});
+    EXPECT_EQ(view.invalidations, 2);
+}
+
+TEST(PageSelBase, ShowsItsPageAtThePress) {
+    P plugin;
+    RecordingView view(&plugin);
+    PageSel first(&plugin, 1);
+    PageSel second(&plugin, 2);
+    for (PageSel* s : {&first, &second}) {
+        s->setView(&view);
+        s->reset();
+    }
+    EXPECT_TRUE(first.isShown());
+    EXPECT_FALSE(second.isShown());
+    play(second, {press(0, 0)});
+    EXPECT_EQ(view.pages, std::vector<int32_t>{2});
+    EXPECT_TRUE(second.isShown());
+    EXPECT_FALSE(first.isShown());
+    EXPECT_TRUE(second.pressed());
+    play(second, {release(0, 0), press(0, 0), release(0, 0)});
+    EXPECT_EQ(view.pages, (std::vector<int32_t>{2, 2}));
+    EXPECT_TRUE(plugin.notes.empty());
+}
+#endif
 
 }  // namespace
