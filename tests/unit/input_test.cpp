@@ -608,6 +608,38 @@ TEST(CompoundBase, APotInsideSendsItsBracketsThroughTheCompound) {
                                                    automated(P::kLevel, 0.35), ended(P::kLevel)}));
 }
 
+// --- repaints
+
+TEST(InputView, EveryChangeOfStateAsksForARepaint) {
+    P plugin;
+    std::vector<std::unique_ptr<JtControl>> controls;
+    controls.push_back(std::make_unique<Pot>(&plugin, P::kLevel));
+    controls.push_back(std::make_unique<Switch>(&plugin, P::kMute));
+    controls.push_back(std::make_unique<Radio>(&plugin, P::kRoute, 2, 3));
+    controls.push_back(std::make_unique<Button>(&plugin, P::kDim));
+    controls.push_back(std::make_unique<Command>(&plugin, P::kUnity));
+    controls.push_back(std::make_unique<PageSel>(&plugin, 2));
+    const std::vector<Event> gestures[] = {{press(0, 0)}, {release(0, 0)}, {press(0, 0), captureLost()}};
+    for (auto& c : controls) {
+        c->reset();
+        for (const auto& g : gestures) {
+            const int32_t before = c->invalidateRequests();
+            play(*c, g);
+            EXPECT_GT(c->invalidateRequests(), before);
+            EXPECT_TRUE(c->isDirty());
+        }
+        // Nothing to end: no repaint either.
+        const int32_t idle = c->invalidateRequests();
+        play(*c, {release(0, 0), captureLost()});
+        EXPECT_EQ(c->invalidateRequests(), idle);
+    }
+    Pot pot(&plugin, P::kLevel);
+    play(pot, {press(0, 0)});
+    const int32_t pressed = pot.invalidateRequests();
+    play(pot, {moveTo(0, -3), moveTo(0, -6)});
+    EXPECT_EQ(pot.invalidateRequests(), pressed + 2);
+}
+
 // --- labels and layout
 
 struct TextLog : JtFont {
@@ -690,49 +722,19 @@ TEST(ThreeBandLayout, BandsAroundTheWorkingElement) {
 }
 
 #ifdef _WIN32
-// Only Windows has an editor view; this one records what the behaviours ask of it
-// instead of touching a window.
+// Only Windows has an editor view; this one records the page changes the selectors
+// ask of it instead of touching a window.
 struct RecordingView : JtEditorView {
     explicit RecordingView(JtPlugin* plugin) : JtEditorView(plugin, new JtSkin(plugin)) {}
-    void invalidate() override { ++invalidations; }
+    void invalidate() override {}
     void setPage(int32_t page) override {
         pages.push_back(page);
         shown = page;
     }
     int32_t getPage() override { return shown; }
-    int invalidations = 0;
     std::vector<int32_t> pages;
     int32_t shown = 1;
 };
-
-TEST(InputView, EveryChangeOfStateAsksForARepaint) {
-    P plugin;
-    RecordingView view(&plugin);
-    std::vector<std::unique_ptr<JtControl>> controls;
-    controls.push_back(std::make_unique<Pot>(&plugin, P::kLevel));
-    controls.push_back(std::make_unique<Switch>(&plugin, P::kMute));
-    controls.push_back(std::make_unique<Radio>(&plugin, P::kRoute, 2, 3));
-    controls.push_back(std::make_unique<Button>(&plugin, P::kDim));
-    controls.push_back(std::make_unique<Command>(&plugin, P::kUnity));
-    controls.push_back(std::make_unique<PageSel>(&plugin, 2));
-    for (auto& c : controls) {
-        c->setView(&view);
-        c->reset();
-        const std::vector<Event> gestures[] = {{press(0, 0)}, {release(0, 0)}, {press(0, 0), captureLost()}};
-        for (const auto& g : gestures) {
-            view.invalidations = 0;
-            play(*c, g);
-            EXPECT_GE(view.invalidations, 1);
-            EXPECT_TRUE(c->isDirty());
-        }
-    }
-    Pot pot(&plugin, P::kLevel);
-    pot.setView(&view);
-    play(pot, {press(0, 0)});
-    view.invalidations = 0;
-    play(pot, {moveTo(0, -3), moveTo(0, -6)});
-    EXPECT_EQ(view.invalidations, 2);
-}
 
 TEST(PageSelBase, ShowsItsPageAtThePress) {
     P plugin;

@@ -11,7 +11,7 @@ bool JtButtonBase::onLeftDown(bool, bool, int32_t, int32_t) {
     pressed_ = true;
     plugin()->changeParameter(parameter_, 1.0);
     markDirty();
-    invalidateView(*this);
+    invalidateView();
     return true;
 }
 
@@ -20,7 +20,7 @@ bool JtButtonBase::onLeftUp(bool, bool, int32_t, int32_t) {
     pressed_ = false;
     plugin()->changeParameter(parameter_, 0.0);
     markDirty();
-    invalidateView(*this);
+    invalidateView();
     return true;
 }
 
@@ -29,5 +29,5 @@ void JtButtonBase::onCaptureLost() {
     plugin()->changeParameter(parameter_, 0.0);
     pressed_ = false;
     markDirty();
-    invalidateView(*this);
+    invalidateView();
 }

@@ -12,7 +12,7 @@ bool JtCommandBase::onLeftDown(bool shift, bool control, int32_t, int32_t) {
     controlLatch_ = control;
     pressed_ = true;
     markDirty();
-    invalidateView(*this);
+    invalidateView();
     return true;
 }
 
@@ -20,7 +20,7 @@ bool JtCommandBase::onLeftUp(bool shift, bool control, int32_t, int32_t) {
     if (!pressed_) return false;
     pressed_ = false;
     markDirty();
-    invalidateView(*this);
+    invalidateView();
     shiftLatch_ = shiftLatch_ || shift;
     controlLatch_ = controlLatch_ || control;
     plugin()->onCommand(command_, shiftLatch_, controlLatch_);
@@ -31,5 +31,5 @@ void JtCommandBase::onCaptureLost() {
     if (!pressed_) return;
     pressed_ = false;
     markDirty();
-    invalidateView(*this);
+    invalidateView();
 }

@@ -1,19 +1,17 @@
 #pragma once
-// What every input behaviour does around a change of its state: ask the view that
-// hosts the control to repaint, change or read the page it shows, and find the
-// bound parameter's default for a Ctrl-click. Editor thread only.
+// What input behaviours need besides JtControl's invalidateView: change or read the
+// page the control's view shows, and find the bound parameter's default for a
+// Ctrl-click. Editor thread only.
 //
 // The view is the editor's window, which exists only on Windows (win32/ calls it);
 // native builds have no view at all, so there a control's view stays null and the
-// calls find nothing to do (portable/).
+// page calls find nothing to do (portable/).
 #include <cstdint>
 
 class JtControl;
 class JtEditorView;
 class JtPlugin;
 
-// The view's invalidate, when the control has a view.
-void invalidateView(const JtControl& control);
 // The view's setPage (a full redraw of the back buffer), when the control has a view.
 void showViewPage(const JtControl& control, int32_t page);
 // The page the control's view shows; false without a view.

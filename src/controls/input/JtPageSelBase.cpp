@@ -15,7 +15,7 @@ bool JtPageSelBase::onLeftDown(bool, bool, int32_t, int32_t) {
     showViewPage(*this, page_);
     pressed_ = true;
     markDirty();
-    invalidateView(*this);
+    invalidateView();
     return true;
 }
 
@@ -23,7 +23,7 @@ bool JtPageSelBase::onLeftUp(bool, bool, int32_t, int32_t) {
     if (!pressed_) return false;
     pressed_ = false;
     markDirty();
-    invalidateView(*this);
+    invalidateView();
     return true;
 }
 
@@ -31,5 +31,5 @@ void JtPageSelBase::onCaptureLost() {
     if (!pressed_) return;
     pressed_ = false;
     markDirty();
-    invalidateView(*this);
+    invalidateView();
 }

@@ -35,7 +35,7 @@ bool JtPotBase::onLeftDown(bool, bool control, int32_t x, int32_t y) {
         plugin()->announceParameter(parameter_);
     }
     markDirty();
-    invalidateView(*this);
+    invalidateView();
     return true;
 }
 
@@ -54,7 +54,7 @@ void JtPotBase::onMouseMove(bool shift, bool, int32_t x, int32_t y) {
     lastX_ = x;
     lastY_ = y;
     markDirty();
-    invalidateView(*this);
+    invalidateView();
 }
 
 void JtPotBase::release() {
@@ -62,7 +62,7 @@ void JtPotBase::release() {
     dragging_ = false;
     plugin()->endEdit(parameter_);
     markDirty();
-    invalidateView(*this);
+    invalidateView();
 }
 
 bool JtPotBase::onLeftUp(bool, bool, int32_t, int32_t) {

@@ -29,7 +29,7 @@ bool JtRadioBase::onLeftDown(bool, bool control, int32_t, int32_t) {
     pressed_ = true;
     plugin()->beginEdit(parameter_);
     plugin()->changeParameter(parameter_, control ? parameterDefault(plugin(), parameter_) : centre_);
-    invalidateView(*this);
+    invalidateView();
     markDirty();
     return true;
 }
@@ -37,7 +37,7 @@ bool JtRadioBase::onLeftDown(bool, bool control, int32_t, int32_t) {
 void JtRadioBase::release() {
     pressed_ = false;
     plugin()->endEdit(parameter_);
-    invalidateView(*this);
+    invalidateView();
     markDirty();
 }
 

@@ -19,7 +19,7 @@ bool JtSwitchBase::onLeftDown(bool, bool control, int32_t, int32_t) {
     const double target = control ? parameterDefault(plugin(), parameter_) : (isOn() ? 0.0 : 1.0);
     plugin()->beginEdit(parameter_);
     plugin()->changeParameter(parameter_, target);
-    invalidateView(*this);
+    invalidateView();
     markDirty();
     return true;
 }
@@ -27,7 +27,7 @@ bool JtSwitchBase::onLeftDown(bool, bool control, int32_t, int32_t) {
 void JtSwitchBase::release() {
     pressed_ = false;
     plugin()->endEdit(parameter_);
-    invalidateView(*this);
+    invalidateView();
     markDirty();
 }
 

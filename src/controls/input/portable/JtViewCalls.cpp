@@ -2,8 +2,6 @@
 #include "controls/display/JtControl.h"
 #include "controls/input/JtInputSteps.h"
 
-void invalidateView(const JtControl&) {}
-
 void showViewPage(const JtControl&, int32_t) {}
 
 bool viewShowsPage(const JtControl&, int32_t) { return false; }

@@ -2,10 +2,6 @@
 #include "controls/input/JtInputSteps.h"
 #include "editor/JtEditorView.h"
 
-void invalidateView(const JtControl& control) {
-    if (JtEditorView* view = control.view()) view->invalidate();
-}
-
 void showViewPage(const JtControl& control, int32_t page) {
     if (JtEditorView* view = control.view()) view->setPage(page);
 }
