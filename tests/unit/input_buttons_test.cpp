@@ -138,135 +138,68 @@ namespace {
 // ------------------------------------------------------------------ creators
 
 struct CreatorCase {
-    const char* what;
     ControlCreator creator;
     std::vector<const char*> args;
     bool created;
 };
 
 TEST(InputCreators, RefuseWrongCountsNamesAndResourceKinds) {
+    const ControlCreator button = JtTextButton::create, knobButton = JtKnobButton::create,
+                         command = JtTextCommand::create, image = JtImgCommand::create,
+                         knobCommand = JtKnobCommand::create, field = JtField::create,
+                         textPage = JtTextPageSel::create, defPage = JtDefPageSel::create;
     const CreatorCase cases[] = {
-        {"text button", JtTextButton::create, {"Dim", "Dim", "font", "frame", "off", "on"}, true},
-        {"names in any case", JtTextButton::create, {"dim", "Dim", "FONT", "Frame", "OFF", "on"}, true},
-        {"one short", JtTextButton::create, {"Dim", "Dim", "font", "frame", "off"}, false},
-        {"one too many", JtTextButton::create, {"Dim", "Dim", "font", "frame", "off", "on", "on"}, false},
-        {"unknown parameter", JtTextButton::create, {"Pan", "Dim", "font", "frame", "off", "on"}, false},
-        {"colour for the font", JtTextButton::create, {"Dim", "Dim", "on", "frame", "off", "on"}, false},
-        {"image for a colour", JtTextButton::create, {"Dim", "Dim", "font", "pair", "off", "on"}, false},
-        {"missing colour", JtTextButton::create, {"Dim", "Dim", "font", "frame", "off", "blue"}, false},
-        {"knob button", JtKnobButton::create, {"Dim", "Dim", "font", "frame", "off", "on"}, true},
-        {"knob button, one short", JtKnobButton::create, {"Dim", "Dim", "font", "frame", "off"}, false},
-        {"knob button, a command name",
-         JtKnobButton::create,
-         {"Unity", "U", "font", "frame", "off", "on"},
-         false},
-        {"knob button, font for a colour",
-         JtKnobButton::create,
-         {"Dim", "D", "font", "font", "off", "on"},
-         false},
-        {"text command",
-         JtTextCommand::create,
-         {"ResetPeaks", "Reset", "font", "frame", "off", "pressed"},
-         true},
-        {"command in any case",
-         JtTextCommand::create,
-         {"unity", "U", "font", "frame", "off", "pressed"},
-         true},
-        {"undeclared command",
-         JtTextCommand::create,
-         {"Panic", "P", "font", "frame", "off", "pressed"},
-         false},
-        {"parameter for a command",
-         JtTextCommand::create,
-         {"Level", "G", "font", "frame", "off", "pressed"},
-         false},
-        {"text command, one too many",
-         JtTextCommand::create,
-         {"Unity", "U", "font", "frame", "off", "on", "x"},
-         false},
-        {"image command", JtImgCommand::create, {"Unity", "pair"}, true},
-        {"image command, undeclared", JtImgCommand::create, {"Panic", "pair"}, false},
-        {"image command, one frame", JtImgCommand::create, {"Unity", "single"}, false},
-        {"image command, colour", JtImgCommand::create, {"Unity", "on"}, false},
-        {"image command, one short", JtImgCommand::create, {"Unity"}, false},
-        {"knob command", JtKnobCommand::create, {"Unity", "Unity", "font", "frame", "off", "pressed"}, true},
-        {"knob command, undeclared",
-         JtKnobCommand::create,
-         {"Panic", "P", "font", "frame", "off", "pressed"},
-         false},
-        {"knob command, one short", JtKnobCommand::create, {"Unity", "U", "font", "frame", "off"}, false},
-        {"field", JtField::create, {"Level", "60", "font", "frame", "off", "on"}, true},
-        {"field, label width 1", JtField::create, {"Level", "1", "font", "frame", "off", "on"}, true},
-        {"field, label width 0", JtField::create, {"Level", "0", "font", "frame", "off", "on"}, false},
-        {"field, label width not a number",
-         JtField::create,
-         {"Level", "wide", "font", "frame", "off", "on"},
-         false},
-        {"field, negative label width",
-         JtField::create,
-         {"Level", "-5", "font", "frame", "off", "on"},
-         false},
-        {"field, unknown parameter", JtField::create, {"Pan", "60", "font", "frame", "off", "on"}, false},
-        {"field, one short", JtField::create, {"Level", "60", "font", "frame", "off"}, false},
-        {"field, image for the font", JtField::create, {"Level", "60", "pair", "frame", "off", "on"}, false},
-        {"dial field", JtDialField::create, {"Level", "50", "font", "frame", "off", "on"}, true},
-        {"dial field, label width 0",
-         JtDialField::create,
-         {"Level", "0", "font", "frame", "off", "on"},
-         false},
-        {"dial field, one too many",
-         JtDialField::create,
-         {"Level", "50", "font", "frame", "off", "on", "x"},
-         false},
-        {"text page selector",
-         JtTextPageSel::create,
-         {"2", "History", "font", "frame", "off", "on", "pressed"},
-         true},
-        {"text page selector, page 0",
-         JtTextPageSel::create,
-         {"0", "All", "font", "frame", "off", "on", "pressed"},
-         true},
-        {"text page selector, page -3",
-         JtTextPageSel::create,
-         {"-3", "?", "font", "frame", "off", "on", "pressed"},
-         true},
-        {"text page selector, one short",
-         JtTextPageSel::create,
-         {"2", "H", "font", "frame", "off", "on"},
-         false},
-        {"text page selector, colour for the font",
-         JtTextPageSel::create,
-         {"2", "H", "off", "frame", "off", "on", "pressed"},
-         false},
-        {"default page selector",
-         JtDefPageSel::create,
-         {"Meters", "1", "font", "off", "on", "pressed"},
-         true},
-        {"default page selector, page 0",
-         JtDefPageSel::create,
-         {"All", "0", "font", "off", "on", "pressed"},
-         false},
-        {"default page selector, negative",
-         JtDefPageSel::create,
-         {"?", "-1", "font", "off", "on", "pressed"},
-         false},
-        {"default page selector, page first",
-         JtDefPageSel::create,
-         {"1", "Meters", "font", "off", "on", "pressed"},
-         false},
-        {"default page selector, one too many",
-         JtDefPageSel::create,
-         {"M", "1", "font", "off", "on", "pressed", "x"},
-         false},
-        {"default page selector, missing colour",
-         JtDefPageSel::create,
-         {"M", "1", "font", "off", "on", "blue"},
-         false},
+        {button, {"Dim", "Dim", "font", "frame", "off", "on"}, true},
+        {button, {"dim", "Dim", "FONT", "Frame", "OFF", "on"}, true},  // names in any case
+        {button, {"Dim", "Dim", "font", "frame", "off"}, false},
+        {button, {"Dim", "Dim", "font", "frame", "off", "on", "on"}, false},
+        {button, {"Pan", "Dim", "font", "frame", "off", "on"}, false},  // no such parameter
+        {button, {"Dim", "Dim", "on", "frame", "off", "on"}, false},    // a colour for the font
+        {button, {"Dim", "Dim", "font", "pair", "off", "on"}, false},   // an image for a colour
+        {button, {"Dim", "Dim", "font", "frame", "off", "blue"}, false},
+        {knobButton, {"Dim", "Dim", "font", "frame", "off", "on"}, true},
+        {knobButton, {"Dim", "Dim", "font", "frame", "off"}, false},
+        {knobButton, {"Unity", "U", "font", "frame", "off", "on"}, false},  // a command, not a parameter
+        {knobButton, {"Dim", "D", "font", "font", "off", "on"}, false},
+        {command, {"ResetPeaks", "Reset", "font", "frame", "off", "pressed"}, true},
+        {command, {"unity", "U", "font", "frame", "off", "pressed"}, true},
+        {command, {"Panic", "P", "font", "frame", "off", "pressed"}, false},  // not declared
+        {command, {"Level", "L", "font", "frame", "off", "pressed"}, false},  // a parameter
+        {command, {"Unity", "U", "font", "frame", "off", "on", "x"}, false},
+        {image, {"Unity", "pair"}, true},
+        {image, {"Panic", "pair"}, false},
+        {image, {"Unity", "single"}, false},  // no frame for the press
+        {image, {"Unity", "on"}, false},
+        {image, {"Unity"}, false},
+        {knobCommand, {"Unity", "Unity", "font", "frame", "off", "pressed"}, true},
+        {knobCommand, {"Panic", "P", "font", "frame", "off", "pressed"}, false},
+        {knobCommand, {"Unity", "U", "font", "frame", "off"}, false},
+        {field, {"Level", "60", "font", "frame", "off", "on"}, true},
+        {field, {"Level", "1", "font", "frame", "off", "on"}, true},
+        {field, {"Level", "0", "font", "frame", "off", "on"}, false},
+        {field, {"Level", "wide", "font", "frame", "off", "on"}, false},  // reads as 0
+        {field, {"Level", "-5", "font", "frame", "off", "on"}, false},
+        {field, {"Pan", "60", "font", "frame", "off", "on"}, false},
+        {field, {"Level", "60", "font", "frame", "off"}, false},
+        {field, {"Level", "60", "pair", "frame", "off", "on"}, false},
+        {textPage, {"2", "History", "font", "frame", "off", "on", "pressed"}, true},
+        {textPage, {"0", "All", "font", "frame", "off", "on", "pressed"}, true},  // any page
+        {textPage, {"-3", "?", "font", "frame", "off", "on", "pressed"}, true},
+        {textPage, {"2", "H", "font", "frame", "off", "on"}, false},
+        {textPage, {"2", "H", "off", "frame", "off", "on", "pressed"}, false},
+        {defPage, {"Meters", "1", "font", "off", "on", "pressed"}, true},
+        {defPage, {"All", "0", "font", "off", "on", "pressed"}, false},  // 1 or more
+        {defPage, {"?", "-1", "font", "off", "on", "pressed"}, false},
+        {defPage, {"1", "Meters", "font", "off", "on", "pressed"}, false},  // the other kind's order
+        {defPage, {"M", "1", "font", "off", "on", "pressed", "x"}, false},
+        {defPage, {"M", "1", "font", "off", "on", "blue"}, false},
     };
     Fixture f;
     for (const CreatorCase& c : cases) {
         std::unique_ptr<JtControl> control(f.create(c.creator, c.args));
-        EXPECT_EQ(control != nullptr, c.created) << c.what;
+        std::string words;
+        for (const char* w : c.args) words += std::string(" ") + w;
+        EXPECT_EQ(control != nullptr, c.created) << words;
     }
 }
 
@@ -545,14 +478,8 @@ TEST(Fields, LayTheirPanelsOutFromTheLabelWidth) {
         JtRect name, value;
     } cases[] = {
         {"field", JtField::create, "60", 120, 16, {2, 2, 59, 14}, {61, 2, 118, 14}},
-        {"narrow field: the value panel's edges put in order",
-         JtField::create,
-         "80",
-         50,
-         16,
-         {2, 2, 79, 14},
-         {48, 2, 81, 14}},
-        {"dial field", JtDialField::create, "50", 150, 20, {20, 2, 70, 18}, {72, 2, 148, 18}},
+        // Too narrow: the value panel's edges put in order, overlapping the name.
+        {"narrow field", JtField::create, "80", 50, 16, {2, 2, 79, 14}, {48, 2, 81, 14}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -563,11 +490,6 @@ TEST(Fields, LayTheirPanelsOutFromTheLabelWidth) {
         EXPECT_TRUE(sameRect(field->namePanel(), c.name.left, c.name.top, c.name.right, c.name.bottom));
         EXPECT_TRUE(sameRect(field->valuePanel(), c.value.left, c.value.top, c.value.right, c.value.bottom));
     }
-    Fixture f;
-    auto* dial = f.place<JtDialField>(JtDialField::create, {"Level", "50", "font", "frame", "off", "on"}, 0,
-                                      0, 150, 20);
-    ASSERT_NE(dial, nullptr);
-    EXPECT_TRUE(sameRect(dial->knobSquare(), 2, 2, 18, 18));
 }
 
 TEST(Field, ShowsTheNameAndTheValueOnItsFrame) {

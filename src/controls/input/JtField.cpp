@@ -3,7 +3,6 @@
 #include <new>
 
 #include "controls/display/JtValue.h"
-// DIALKNOB #include "controls/input/JtDialKnob.h"
 #include "controls/input/JtInputArgs.h"
 #include "controls/input/JtLabel.h"
 #include "controls/input/JtLayout.h"
@@ -53,23 +52,11 @@ JtControl* JtField::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const c
     return createField<JtField>(plugin, skin, args);
 }
 
-JtControl* JtDialField::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    return createField<JtDialField>(plugin, skin, args);
-}
-
 void JtField::layOut() {
     const int32_t w = width(), h = height(), l = labelWidth_;
     whole_ = orderedRect(0, 0, w, h);
     namePanel_ = orderedRect(kInset, kInset, l - 1, h - kInset);
     valuePanel_ = orderedRect(l + 1, kInset, w - kInset, h - kInset);
-}
-
-void JtDialField::layOut() {
-    const int32_t w = width(), h = height(), l = labelWidth_;
-    whole_ = orderedRect(0, 0, w, h);
-    namePanel_ = orderedRect(h, kInset, h + l, h - kInset);
-    valuePanel_ = orderedRect(h + l + kInset, kInset, w - kInset, h - kInset);
-    knobSquare_ = orderedRect(kInset, kInset, h - kInset, h - kInset);
 }
 
 void JtField::addNameAndValue() {
@@ -81,14 +68,6 @@ void JtField::reset() {
     clearChildren();
     layOut();
     addNameAndValue();
-}
-
-void JtDialField::reset() {
-    clearChildren();
-    layOut();
-    addNameAndValue();
-    // DIALKNOB addChild(new (std::nothrow) JtDialKnob(plugin(), parameter_, colour1_, colour2_, colour3_),
-    // knobSquare_);
 }
 
 void JtField::prepare(JtSurface& surface) {
