@@ -46,4 +46,25 @@ public:
     int32_t candidateTimeout = 0;
     double acceptedPeriod = 0.0;
     int32_t acceptedTimeout = 0;
+
+    class Block;
+};
+
+// The stabiliser over a block of samples: its fields live here, in variables of the
+// audio loop, and go back to the stabiliser for the rare update and at finish().
+class PeriodStabiliser::Block {
+public:
+    explicit Block(PeriodStabiliser& s) : s_(s), local_(s) {}
+    void tickTimeouts() { local_.tickTimeouts(); }
+    void update(double d) {
+        s_ = local_;
+        s_.update(d);
+        local_ = s_;
+    }
+    double acceptedPeriod() const { return local_.acceptedPeriod; }
+    void finish() { s_ = local_; }
+
+private:
+    PeriodStabiliser& s_;
+    PeriodStabiliser local_;
 };
