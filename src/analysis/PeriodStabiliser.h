@@ -57,12 +57,24 @@ public:
     explicit Block(PeriodStabiliser& s) : s_(s), local_(s) {}
     void tickTimeouts() { local_.tickTimeouts(); }
     void update(double d) {
-        s_ = local_;
+        finish();
         s_.update(d);
-        local_ = s_;
+        local_.confirmationCount = s_.confirmationCount;
+        local_.candidatePeriod = s_.candidatePeriod;
+        local_.candidateTimeout = s_.candidateTimeout;
+        local_.acceptedPeriod = s_.acceptedPeriod;
+        local_.acceptedTimeout = s_.acceptedTimeout;
     }
     double acceptedPeriod() const { return local_.acceptedPeriod; }
-    void finish() { s_ = local_; }
+    // Field by field, the constants excepted: only the counts, periods and timeouts
+    // change in a block.
+    void finish() {
+        s_.confirmationCount = local_.confirmationCount;
+        s_.candidatePeriod = local_.candidatePeriod;
+        s_.candidateTimeout = local_.candidateTimeout;
+        s_.acceptedPeriod = local_.acceptedPeriod;
+        s_.acceptedTimeout = local_.acceptedTimeout;
+    }
 
 private:
     PeriodStabiliser& s_;

@@ -66,7 +66,12 @@ public:
     }
 
     void finish() {
-        d_.filter = filter;
+        // Only the filter's state changes in a block.
+        d_.filter.output = filter.output;
+        d_.filter.x1 = filter.x1;
+        d_.filter.x2 = filter.x2;
+        d_.filter.y1 = filter.y1;
+        d_.filter.y2 = filter.y2;
         positive.finish();
         negative.finish();
         stabiliser.finish();

@@ -46,8 +46,10 @@ bool PolarityTracker::create(double rate) {
 namespace {
 
 // Two candidates side by side. Each lane runs the very operations of the one-candidate
-// rules in the same order, so every sum and peak is bit for bit what one candidate at
-// a time gives.
+// rules in the same order, so every sum is bit for bit what one candidate at a time
+// gives. The peak, the largest of 0 and every |a| and |b|, is kept as the largest and
+// the smallest sample instead: max(0, hi, -lo) is the same number, and a NaN sample
+// leaves both as they were, as it leaves the peak when every comparison with it fails.
 #if defined(__SSE2__)
 struct Lanes {
     __m128d v;
@@ -57,9 +59,13 @@ inline Lanes load(const double* first, const double* second) {
 }
 inline Lanes sub(Lanes a, Lanes b) { return {_mm_sub_pd(a.v, b.v)}; }
 inline Lanes add(Lanes a, Lanes b) { return {_mm_add_pd(a.v, b.v)}; }
-inline Lanes magnitude(Lanes a) { return {_mm_andnot_pd(_mm_set1_pd(-0.0), a.v)}; }
-// m > peak ? m : peak: a NaN leaves the peak as it was, like a failed comparison.
-inline Lanes larger(Lanes m, Lanes peak) { return {_mm_max_pd(m.v, peak.v)}; }
+inline Lanes magnitude(Lanes a) {
+    return {_mm_and_pd(a.v, _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll)))};
+}
+inline Lanes negate(Lanes a) { return {_mm_xor_pd(a.v, _mm_set1_pd(-0.0))}; }
+// x > y ? x : y and x < y ? x : y: a NaN x gives y.
+inline Lanes larger(Lanes x, Lanes y) { return {_mm_max_pd(x.v, y.v)}; }
+inline Lanes smaller(Lanes x, Lanes y) { return {_mm_min_pd(x.v, y.v)}; }
 inline Lanes zero() { return {_mm_setzero_pd()}; }
 inline void store(Lanes a, double* out) { _mm_storeu_pd(out, a.v); }
 #else
@@ -70,8 +76,12 @@ inline Lanes load(const double* first, const double* second) { return {*first, *
 inline Lanes sub(Lanes a, Lanes b) { return {a.first - b.first, a.second - b.second}; }
 inline Lanes add(Lanes a, Lanes b) { return {a.first + b.first, a.second + b.second}; }
 inline Lanes magnitude(Lanes a) { return {std::fabs(a.first), std::fabs(a.second)}; }
-inline Lanes larger(Lanes m, Lanes peak) {
-    return {m.first > peak.first ? m.first : peak.first, m.second > peak.second ? m.second : peak.second};
+inline Lanes negate(Lanes a) { return {-a.first, -a.second}; }
+inline Lanes larger(Lanes x, Lanes y) {
+    return {x.first > y.first ? x.first : y.first, x.second > y.second ? x.second : y.second};
+}
+inline Lanes smaller(Lanes x, Lanes y) {
+    return {x.first < y.first ? x.first : y.first, x.second < y.second ? x.second : y.second};
 }
 inline Lanes zero() { return {0.0, 0.0}; }
 inline void store(Lanes a, double* out) {
@@ -100,7 +110,7 @@ static_assert(PolarityTracker::kListSize % kGroup == 0, "the list pads to whole 
 template <typename Step>
 void matchGroup(const double* ring, Candidates& c, int32_t first, Step step) {
     Lanes sum01 = zero(), sum23 = zero();
-    Lanes peakA01 = zero(), peakB01 = zero(), peakA23 = zero(), peakB23 = zero();
+    Lanes hi01 = zero(), lo01 = zero(), hi23 = zero(), lo23 = zero();
     for (int32_t i = 0; i < PolarityTracker::kMatchPairs; ++i) {
         int32_t a[kGroup], b[kGroup];
         step(a, b);
@@ -110,16 +120,15 @@ void matchGroup(const double* ring, Candidates& c, int32_t first, Step step) {
         const Lanes b23 = load(ring + b[2], ring + b[3]);
         sum01 = add(sum01, magnitude(sub(a01, b01)));
         sum23 = add(sum23, magnitude(sub(a23, b23)));
-        peakA01 = larger(magnitude(a01), peakA01);
-        peakB01 = larger(magnitude(b01), peakB01);
-        peakA23 = larger(magnitude(a23), peakA23);
-        peakB23 = larger(magnitude(b23), peakB23);
+        hi01 = larger(b01, larger(a01, hi01));
+        lo01 = smaller(b01, smaller(a01, lo01));
+        hi23 = larger(b23, larger(a23, hi23));
+        lo23 = smaller(b23, smaller(a23, lo23));
     }
     store(sum01, c.sum + first);
     store(sum23, c.sum + first + 2);
-    // Both peaks are free of NaN, so the order they meet in does not matter.
-    store(larger(peakA01, peakB01), c.peak + first);
-    store(larger(peakA23, peakB23), c.peak + first + 2);
+    store(larger(hi01, negate(lo01)), c.peak + first);
+    store(larger(hi23, negate(lo23)), c.peak + first + 2);
 }
 
 void match(const double* ring, int32_t length, int32_t w, Candidates& c) {
