@@ -1,12 +1,12 @@
 # The audio path against a plain copy and, natively, aubio's pitch detectors; the
 # 32-bit build drives Orvane.dll itself.
 if(WIN32)
-  if(TARGET Orvane)
-    orvane_benchmark(tuner_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/tuner_bench.cpp DEPS orvane_vst)
-    if(TARGET tuner_bench)
-      target_compile_definitions(tuner_bench PRIVATE ORVANE_PLUGIN_DLL="Z:$<TARGET_FILE:Orvane>")
-      add_dependencies(tuner_bench Orvane)
-    endif()
+  # Orvane (src/shell/win32/dll) may be defined after this folder; the generator
+  # expression and the dependency resolve once every target exists.
+  orvane_benchmark(tuner_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/tuner_bench.cpp DEPS orvane_vst)
+  if(TARGET tuner_bench)
+    target_compile_definitions(tuner_bench PRIVATE ORVANE_PLUGIN_DLL="Z:$<TARGET_FILE:Orvane>")
+    add_dependencies(tuner_bench Orvane)
   endif()
 elseif(NOT ORVANE_SANITIZE AND NOT ORVANE_TSAN AND NOT ORVANE_FUZZ)
   find_package(PkgConfig REQUIRED)
