@@ -3,6 +3,7 @@
 // (tools/reference/pitch_model.py): their parameters as the expectation files give them,
 // and the generator, built from + - * / only so that every platform makes the same
 // input bits. Shared by the cross-check test and the analysis hash tool.
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <cstdint>
@@ -26,6 +27,8 @@ struct Signal {
     int64_t burstEvery = 0, burstLength = 0;
     int64_t burstSwitch = 0, burstEvery2 = 0;
     double noise = 0.0;
+    double clip = 0.0;
+    double hold = 0.0;
     double tune = 440.0;
     // Control changes made before the sample of that index (-1: none).
     int64_t tuneAt = -1;
@@ -69,6 +72,8 @@ inline std::string readSignal(const std::map<std::string, std::string>& values, 
     whole("burst_switch", s.burstSwitch);
     whole("burst_every2", s.burstEvery2);
     real("noise", s.noise);
+    real("clip", s.clip);
+    real("hold", s.hold);
     real("tune", s.tune);
     whole("tune_at", s.tuneAt);
     real("tune2", s.tune2);
@@ -96,11 +101,12 @@ inline double polySin(double x) {
                                         x2 * (2.7557319223985893e-06 + x2 * -2.505210838544172e-08)))));
 }
 
-// A sine of amplitude amp (times decay each sample) plus dc, silent from stop until
-// restart, its frequency moving linearly from f0 to f1 between glideStart and
-// glideEnd; with burstEvery > 0 it sounds only for the first burstLength samples of
-// every burstEvery, each burst from phase 0 (from burstSwitch on every burstEvery2, the
-// first at burstSwitch); noise adds a uniform value in
+// A sine of amplitude amp (times decay each sample), clipped to [-clip, clip] when
+// clip > 0, plus dc, held at hold from stop until restart, its frequency moving
+// linearly from f0 to f1 between glideStart and glideEnd; with burstEvery > 0 it
+// sounds only for the first burstLength samples of every burstEvery (hold between
+// them), each burst from phase 0 (from burstSwitch on every burstEvery2, the first at
+// burstSwitch, none when burstEvery2 is 0); noise adds a uniform value in
 // [-noise/2, noise/2) from a 32-bit linear congruential generator while it sounds.
 inline void generate(const Signal& s, std::vector<float>& left, std::vector<float>& right) {
     double phase = 0.0;
@@ -108,15 +114,17 @@ inline void generate(const Signal& s, std::vector<float>& left, std::vector<floa
     uint32_t seed = 12345;
     for (int64_t i = 0; i < s.length; ++i) {
         bool on = i < s.stop || i >= s.restart;
-        if (s.burstEvery > 0) {
+        if ((i < s.burstSwitch ? s.burstEvery : s.burstEvery2) > 0) {
             const int64_t k = i < s.burstSwitch ? i % s.burstEvery : (i - s.burstSwitch) % s.burstEvery2;
             if (k == 0) phase = 0.0;
             on = on && k < s.burstLength;
         }
-        double value = 0.0;
+        double value = s.hold;
         if (on) {
             seed = seed * 1664525u + 1013904223u;
-            value = s.dc + amp * polySin(phase) + s.noise * (static_cast<double>(seed) / 4294967296.0 - 0.5);
+            double tone = amp * polySin(phase);
+            if (s.clip > 0.0) tone = std::max(-s.clip, std::min(s.clip, tone));
+            value = s.dc + tone + s.noise * (static_cast<double>(seed) / 4294967296.0 - 0.5);
         }
         left.push_back(static_cast<float>(value));
         right.push_back(static_cast<float>(value * s.rightScale));

@@ -1,15 +1,16 @@
 // The tuner against an independent model of its analysis (tools/reference/pitch_model.py).
 //
 // Each expectation file describes a test signal by its parameters and lists what the
-// model computed for it: a hash of the 32-bit input samples, a hash of every finite
-// period estimate (the larger of the two trackers' estimates at each analysed sample
-// where one was found) with the first few listed, and every publication, clearing and reset of
-// the result with the sample it happened at. The signal is rebuilt here from + - * /
+// model computed for it: a hash of the 32-bit input samples, a hash of every period
+// estimate that reaches the stabiliser (the larger of the two trackers' estimates at
+// each analysed sample where one was found, NaN excepted) with the first few listed, and every publication,
+// clearing and reset of the result with the sample it happened at. The signal is rebuilt here from + - * /
 // only, so the inputs are the same bits on every platform, and fed through one of the
 // effect's audio entry points one sample at a time, with the Tune and bypass changes
 // the file asks for made between samples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <cmath>
@@ -166,7 +167,7 @@ Analysis analyse(const Signal& s, Entry entry, const std::vector<float>& left,
         const double p = detector.positive.period;
         const double n = detector.negative.period;
         const double d = !(n < p) ? n : p;
-        if (d != 0.0 && std::isfinite(d)) {
+        if (d != 0.0 && !std::isnan(d)) {
             estimateHash.add(i, 4);
             estimateHash.add(bitsOf(d), 8);
             ++estimateCount;
@@ -252,6 +253,8 @@ const Case kCases[] = {
     {"noisy55", Entry::Replacing, "55 Hz in noise: a full crossing list"},
     {"faint440", Entry::Replacing,
      "sparse unmatched crossings leave the list when their samples are overwritten"},
+    {"flathold", Entry::Replacing,
+     "a level held flat revives crossings; their infinite estimates restart the confirmations"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
