@@ -33,7 +33,7 @@
 #else
 #include <aubio/aubio.h>
 
-#include "shell/TunerPlugin.h"
+#include "tuner/TunerPlugin.h"
 #endif
 
 namespace {

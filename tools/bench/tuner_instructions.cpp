@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/tuner_signals.h"
-#include "shell/TunerPlugin.h"
+#include "tuner/TunerPlugin.h"
 
 namespace {
 
