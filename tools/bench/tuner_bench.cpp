@@ -268,7 +268,7 @@ void audioPath(benchmark::State& state, Kind kind, double rate) {
     state.counters["x16"] = small;
     state.counters["x_copy"] = medianRatio(*byName["b512"], *byName["copy"]);
     std::string label = verdict("16/512", small, kSmallBlockGoal);
-    const double goal = kind == Kind::Tone ? kToneGoal : kNoiseGoal;
+    const double goal = benchsignals::isTone(kind) ? kToneGoal : kNoiseGoal;
     const std::string key =
         std::string(benchsignals::name(kind)) + "/" + std::to_string(static_cast<int>(rate));
 #if defined(_WIN32)
@@ -301,7 +301,7 @@ void audioPath(benchmark::State& state, Kind kind, double rate) {
 
 struct Registrar {
     Registrar() {
-        for (Kind kind : {Kind::Tone, Kind::White, Kind::Pink})
+        for (Kind kind : {Kind::Pluck, Kind::Strings, Kind::White, Kind::Pink})
             for (double rate : {44100.0, 96000.0, 192000.0}) {
                 const std::string name = std::string("audio/") + benchsignals::name(kind) + "/" +
                                          std::to_string(static_cast<int>(rate));
