@@ -19,7 +19,7 @@
 namespace {
 
 constexpr double kRate = 44100.0;
-constexpr size_t kHop = 512;  // the peers' hop, and the tuner's block unless one is given
+constexpr size_t kHop = 512;           // the peers' hop, and the tuner's block unless one is given
 constexpr size_t kFrames = 172 * 512;  // about two seconds, whole blocks of every size up to 2048
 
 struct Run {
@@ -60,8 +60,8 @@ __attribute__((noinline)) void measure(Run& r, size_t& at) {
 int main(int argc, char** argv) {
     benchsignals::Kind kind = benchsignals::Kind::Pluck;
     bool known = false;
-    for (benchsignals::Kind k : {benchsignals::Kind::Pluck, benchsignals::Kind::Strings, benchsignals::Kind::White,
-                                 benchsignals::Kind::Pink})
+    for (benchsignals::Kind k : {benchsignals::Kind::Pluck, benchsignals::Kind::Strings,
+                                 benchsignals::Kind::White, benchsignals::Kind::Pink})
         if (argc >= 3 && std::strcmp(argv[2], benchsignals::name(k)) == 0) {
             kind = k;
             known = true;

@@ -17,10 +17,14 @@ enum class Kind { Pluck, Strings, White, Pink };
 
 inline const char* name(Kind k) {
     switch (k) {
-    case Kind::Pluck: return "pluck";
-    case Kind::Strings: return "strings";
-    case Kind::White: return "white";
-    case Kind::Pink: return "pink";
+        case Kind::Pluck:
+            return "pluck";
+        case Kind::Strings:
+            return "strings";
+        case Kind::White:
+            return "white";
+        case Kind::Pink:
+            return "pink";
     }
     return "";
 }
