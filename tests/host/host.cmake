@@ -51,4 +51,11 @@ if(TARGET OrvaneLevel)
                    EXTRA -DCHUNK_DISPLAY=12.0 -DGAIN_PROGRAM=1 -DGAIN_PARAM=0.5
                          -DGAIN_FACTOR=0.5011872336272722)
   orvane_host_test(host_level_stress SCRIPT stress.cmake PLUGIN OrvaneLevel EXTRA -DAT_DEFAULTS=ON)
+  find_program(ORVANE_IM_IDENTIFY identify)
+  get_target_property(level_editor OrvaneLevel ORVANE_WITH_EDITOR)
+  if(ORVANE_IM_IDENTIFY AND level_editor)
+    orvane_host_test(host_level_editor SCRIPT level_editor.cmake PLUGIN OrvaneLevel
+                     EXTRA -DSKIN=${CMAKE_SOURCE_DIR}/examples/level/level_skin.txt)
+    set_tests_properties(host_level_editor PROPERTIES RESOURCE_LOCK orvane_display_keyboard)
+  endif()
 endif()

@@ -196,7 +196,8 @@ public:
                 else
                     got = static_cast<double>(inPlace ? fIn_.at(c, i) : fOut_.at(c, i));
                 double want = expected_[c * n + i];
-                bool good = exact ? std::memcmp(&got, &want, sizeof got) == 0 || got == want : std::isfinite(got);
+                bool good =
+                    exact ? std::memcmp(&got, &want, sizeof got) == 0 || got == want : std::isfinite(got);
                 if (!good) {
                     char text[200];
                     std::snprintf(text, sizeof text,
@@ -692,7 +693,7 @@ int stressCommand(const Args& args) {
     std::printf("%s: %d of %zu scenarios failed, %.1f ms in all%s\n", failed ? "FAILED" : "passed", failed,
                 sizeof kScenarios / sizeof kScenarios[0], nowMs() - all,
                 o.passthrough ? (o.atDefaults ? " (pass-through checked sample by sample at the defaults)"
-                                               : " (pass-through checked sample by sample)")
+                                              : " (pass-through checked sample by sample)")
                               : "");
     return failed ? kExitFailed : kExitOk;
 }
