@@ -16,9 +16,8 @@
 namespace {
 
 const char* const kAwaitingCreator[] = {
-    "JtDefPot",     "JtKnob",        "JtField",       "JtDialField",  "JtDefSwitch", "JtKnobButton",
-    "JtTextButton", "JtTextCommand", "JtTextPageSel", "JtTextSwitch", "JtImgPot",    "JtImgSwitch",
-    "JtDefPageSel", "JtKnobCommand", "JtImgCommand",  "JtDefRadio",
+    "JtField",       "JtDialField",  "JtKnobButton",  "JtTextButton", "JtTextCommand",
+    "JtTextPageSel", "JtDefPageSel", "JtKnobCommand", "JtImgCommand",
 };
 
 bool awaiting(const char* keyword) {
