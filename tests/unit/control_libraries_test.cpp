@@ -16,8 +16,7 @@
 namespace {
 
 const char* const kAwaitingCreator[] = {
-    "JtField",       "JtDialField",  "JtKnobButton",  "JtTextButton", "JtTextCommand",
-    "JtTextPageSel", "JtDefPageSel", "JtKnobCommand", "JtImgCommand",
+    "JtDialField",
 };
 
 bool awaiting(const char* keyword) {

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <new>
 
-#include "controls/input/JtInputCreation.h"
+#include "controls/input/JtInputArgs.h"
 #include "gui/JtPrimitives.h"
 #include "shell/JtPlugin.h"
+
+using jt::input::findColour;
+using jt::input::pointerAngle;
 
 namespace {
 bool moved(double v, double last, double tolerance) { return std::fabs(v - last) > tolerance; }

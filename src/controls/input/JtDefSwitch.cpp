@@ -2,13 +2,18 @@
 
 #include <new>
 
-#include "controls/input/JtInputCreation.h"
+#include "controls/input/JtInputArgs.h"
 #include "controls/input/JtLabel.h"
 #include "controls/input/JtLayout.h"
 #include "gui/JtPrimitives.h"
 #include "shell/JtPlugin.h"
 #include "skin/JtFont.h"
 #include "skin/JtLineReader.h"
+
+using jt::input::fillRect;
+using jt::input::findColour;
+using jt::input::findFont;
+using jt::input::parameterDisplayName;
 
 namespace {
 
@@ -39,9 +44,9 @@ void JtMarkBox::layout(int32_t width, int32_t height) {
 
 void JtMarkBox::paint(JtSurface& surface, bool on, bool isPressed, const char* caption,
                       int32_t height) const {
-    fillRectOf(surface, whole, back);
+    fillRect(surface, whole, back);
     const JtColour& markColour = isPressed ? pressed : mark;
-    fillRectOf(surface, panel, markColour);
+    fillRect(surface, panel, markColour);
     if (on) {
         fillCircle(surface, markColour, markX, markY, markRadius);
     } else {

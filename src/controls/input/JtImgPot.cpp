@@ -2,9 +2,11 @@
 
 #include <new>
 
-#include "controls/input/JtInputCreation.h"
+#include "controls/input/JtInputArgs.h"
 #include "shell/JtPlugin.h"
 #include "skin/JtResource.h"
+
+using jt::input::findFramedImage;
 
 JtControl* JtImgPot::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
     if (args.count() != 2 || !plugin) return nullptr;

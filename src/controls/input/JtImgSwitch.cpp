@@ -2,12 +2,17 @@
 
 #include <new>
 
-#include "controls/input/JtInputCreation.h"
+#include "controls/input/JtInputArgs.h"
 #include "controls/input/JtLabel.h"
 #include "controls/input/JtLayout.h"
 #include "shell/JtPlugin.h"
 #include "skin/JtFont.h"
 #include "skin/JtResource.h"
+
+using jt::input::fillRect;
+using jt::input::findColour;
+using jt::input::findFont;
+using jt::input::findFramedImage;
 
 namespace {
 constexpr int32_t kFrameWidth = 2;
@@ -64,7 +69,7 @@ void JtTextSwitch::reset() {
 }
 
 void JtTextSwitch::prepare(JtSurface& surface) {
-    fillRectOf(surface, outer_, colours_.frame);
+    fillRect(surface, outer_, colours_.frame);
     markDirty();
 }
 
@@ -72,7 +77,7 @@ void JtTextSwitch::draw(JtSurface& surface) {
     const bool on = isOn();
     if (!beginPaint(surface, on != lastOn_)) return;
     const JtColour& fill = !on ? colours_.off : pressed() ? colours_.pressedOn : colours_.on;
-    fillRectOf(surface, inner_, fill);
+    fillRect(surface, inner_, fill);
     font_->drawTextInRect(surface, caption_.get(), inner_, JtFont::kAlignCentre);
     lastOn_ = on;
     endPaint();

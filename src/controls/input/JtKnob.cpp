@@ -4,10 +4,15 @@
 
 #include "controls/display/JtValue.h"
 #include "controls/input/JtDefPot.h"
-#include "controls/input/JtInputCreation.h"
+#include "controls/input/JtInputArgs.h"
 #include "controls/input/JtLabel.h"
 #include "shell/JtPlugin.h"
 #include "skin/JtFont.h"
+
+using jt::input::fillThreeBands;
+using jt::input::findColour;
+using jt::input::findFont;
+using jt::input::parameterDisplayName;
 
 JtControl* JtKnob::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
     if (args.count() != 5 || !plugin) return nullptr;
@@ -48,9 +53,6 @@ void JtKnob::reset() {
 }
 
 void JtKnob::prepare(JtSurface& surface) {
-    fillRectOf(surface, bands_.headerBand, colour1_);
-    fillRectOf(surface, bands_.footerBand, colour1_);
-    fillRectOf(surface, bands_.headerCaption, colour2_);
-    fillRectOf(surface, bands_.footerCaption, colour2_);
+    fillThreeBands(surface, bands_, colour1_, colour2_);
     JtCompoundBase::prepare(surface);
 }
