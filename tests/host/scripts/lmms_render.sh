@@ -28,6 +28,8 @@ mkdir -p "$work/home"
 export HOME="$work/home"
 # LMMS's Wine helper gets its own prefix, crash dialogs off (tools/wine-prefix.sh).
 export WINEPREFIX="${LMMS_WINEPREFIX:-$work/wineprefix}"
+# Debian's LMMS and its Wine helper are 32-bit, as is every plug-in they load.
+export WINEARCH=win32
 export WINEDEBUG=-all
 "$source/tools/wine-prefix.sh" || fail "could not create the Wine prefix"
 # Wine's X11 driver leaves LMMS's helper deaf to the host's requests (LMMS then waits
