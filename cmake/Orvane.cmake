@@ -72,7 +72,6 @@ function(orvane_test name)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tests")
   target_compile_definitions(${name} PRIVATE
     ORVANE_FIXTURES_DIR="${ORVANE_TEST_PATH_PREFIX}${CMAKE_SOURCE_DIR}/tests/fixtures"
-    ORVANE_SHARED_DIR="${ORVANE_TEST_PATH_PREFIX}${ORVANE_SHARED_DIR}"
     ORVANE_SOURCE_DIR="${ORVANE_TEST_PATH_PREFIX}${CMAKE_SOURCE_DIR}")
   if(A_NO_MAIN)
     target_link_libraries(${name} PRIVATE ${A_DEPS} orvane_gtest)
@@ -97,7 +96,6 @@ function(orvane_benchmark name)
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tools")
   target_compile_definitions(${name} PRIVATE
-    ORVANE_SHARED_DIR="${ORVANE_TEST_PATH_PREFIX}${ORVANE_SHARED_DIR}"
     ORVANE_FIXTURES_DIR="${ORVANE_TEST_PATH_PREFIX}${CMAKE_SOURCE_DIR}/tests/fixtures")
   if(WIN32)
     target_link_libraries(${name} PRIVATE ${A_DEPS} orvane_benchshim)

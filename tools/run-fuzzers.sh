@@ -6,7 +6,6 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
-shared="${ORVANE_SHARED_DIR:-$here/../shared}"
 shopt -s nullglob
 for exe in "$here"/build/fuzz/tools/fuzz/*_fuzz; do
   name=$(basename "$exe")
@@ -16,8 +15,7 @@ for exe in "$here"/build/fuzz/tools/fuzz/*_fuzz; do
   [ -d "$here/tests/fixtures/fuzz/$name" ] && seeds+=("$here/tests/fixtures/fuzz/$name")
   # The image decoder starts from real files: the conformance suite and our own images.
   if [ "$name" = png_fuzz ]; then
-    [ -d "$shared/pngsuite" ] && seeds+=("$shared/pngsuite")
-    seeds+=("$here/resources")
+    seeds+=("$here/tests/fixtures/pngsuite" "$here/resources")
   fi
   flags=()
   dict="$here/tools/fuzz/${name%_fuzz}.dict"

@@ -114,7 +114,7 @@ TEST(PngConformance, EverySuiteImage) {
         {"xs1n0g01.png", kPngSignature},       {"xs2n0g01.png", kPngSignature},
         {"xs4n0g01.png", kPngSignature},       {"xs7n0g01.png", kPngSignature},
     };
-    const std::filesystem::path dir = std::filesystem::path(ORVANE_SHARED_DIR) / "pngsuite";
+    const std::filesystem::path dir = std::filesystem::path(ORVANE_FIXTURES_DIR) / "pngsuite";
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         if (entry.path().extension() == ".png") names.push_back(entry.path().filename().string());

@@ -668,7 +668,7 @@ TEST(PngDecoder, SurvivesFlippedAndTruncatedFiles) {
     };
     for (const char* name : {"basi0g01.png", "basn3p02.png", "tbrn2c08.png", "s01i3p01.png"}) {
         std::vector<unsigned char> bytes;
-        const std::string path = std::string(ORVANE_SHARED_DIR) + "/pngsuite/" + name;
+        const std::string path = std::string(ORVANE_FIXTURES_DIR) + "/pngsuite/" + name;
         ASSERT_TRUE(jt::platform::readFile(path.c_str(), 1 << 20, bytes)) << path;
         files.push_back(bytes);
     }
@@ -727,7 +727,7 @@ TEST(PngInflate, AgreesWithABitAtATimeDecoder) {
     }
     // Longer codes than the first table level holds, from a real encoder.
     std::vector<unsigned char> suiteFile;
-    const std::string path = std::string(ORVANE_SHARED_DIR) + "/pngsuite/basn2c16.png";
+    const std::string path = std::string(ORVANE_FIXTURES_DIR) + "/pngsuite/basn2c16.png";
     ASSERT_TRUE(jt::platform::readFile(path.c_str(), 1 << 20, suiteFile)) << path;
     {
         Bytes stream;

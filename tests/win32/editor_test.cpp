@@ -370,6 +370,20 @@ TEST_F(EditorFixture, LosingTheCaptureOrTheFocusTellsTheCapturingControl) {
     DestroyWindow(other);
 }
 
+// A host may close the editor in the middle of a drag; the gesture must still end,
+// or the host keeps an edit bracket open. Reopened, the view holds no stale capture.
+TEST_F(EditorFixture, ClosingTheEditorMidGestureTellsTheCapturingControl) {
+    send(WM_LBUTTONDOWN, 0, 20, 20);
+    ASSERT_EQ(view->capturedControl(), 0);
+    editor->close();
+    EXPECT_EQ(capturing->captureLosses, 1);
+    EXPECT_EQ(view->capturedControl(), -1);
+    ASSERT_TRUE(editor->open(host));
+    send(WM_LBUTTONUP, 0, 70, 15);
+    EXPECT_EQ(capturing->calls.size(), 1u) << "the release after reopening is not the old gesture's";
+    EXPECT_EQ(capturing->captureLosses, 1);
+}
+
 // A parent the view cannot live in: the host hears that the editor did not open, and
 // an editor open elsewhere before is closed.
 TEST_F(EditorFixture, AnOpenWithoutAWindowAnswersFalse) {
@@ -641,6 +655,40 @@ TEST_F(EditorFixture, ClosingTheEffectWithTheBoxOpenDropsTheTypedText) {
     EXPECT_FALSE(IsWindow(doomedView));
     EXPECT_TRUE(automationLog().empty());
     EXPECT_FALSE(JtTextEdit::keyboardHookInstalled());
+}
+
+// Ends its gesture by writing its parameter, as a momentary button does.
+int gWritesOnLoss = 0;
+class WritesOnCaptureLoss : public ProbeControl {
+public:
+    explicit WritesOnCaptureLoss(JtPlugin* plugin) : ProbeControl(plugin, true) {}
+    void onCaptureLost() override {
+        ++gWritesOnLoss;
+        plugin()->setParameterValue(0, 0.0);
+    }
+};
+
+TEST_F(EditorFixture, ClosingTheEffectMidGestureLeavesTheHalfDestroyedEffectAlone) {
+    auto* doomed = new EditorTestPlugin;
+    auto* skin = new JtSkin(doomed);
+    skin->setWidth(kSkinWidth);
+    skin->setHeight(kSkinHeight);
+    auto* button = new WritesOnCaptureLoss(doomed);
+    button->setGeometry(1, 10, 10, 40, 20);
+    skin->addControl(button);
+    auto* doomedEditor = new JtEditor(doomed);
+    doomedEditor->attachSkin(skin);
+    doomed->setEditor(doomedEditor);
+    ASSERT_TRUE(doomedEditor->open(host));
+    HWND doomedView = doomedEditor->view()->getHandle();
+    SendMessageA(doomedView, WM_LBUTTONDOWN, 0, MAKELPARAM(20, 20));
+    ASSERT_EQ(GetCapture(), doomedView);
+    gWritesOnLoss = 0;
+    delete doomed;
+    pump();
+    EXPECT_FALSE(IsWindow(doomedView));
+    EXPECT_EQ(gWritesOnLoss, 0);
+    EXPECT_EQ(GetCapture(), nullptr);
 }
 
 TEST_F(EditorFixture, TwoEditorsSideBySideWorkIndependently) {

@@ -227,7 +227,7 @@ Input interlacedPalette() {
 
 std::vector<Input> suite() {
     std::vector<Input> out;
-    const std::filesystem::path dir = std::filesystem::path(ORVANE_SHARED_DIR) / "pngsuite";
+    const std::filesystem::path dir = std::filesystem::path(ORVANE_FIXTURES_DIR) / "pngsuite";
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         const std::string name = entry.path().filename().string();

@@ -1,8 +1,10 @@
 // orvane-host editor: opens effect editors as real child windows of a host window,
 // plays audio through the effects in real time while idling the editors every 20 ms
 // and pumping messages as a DAW's user-interface thread does, and saves the window's
-// pixels as PNG at chosen moments. Clicks and typing can be scripted so that a test
-// drives the editor the way a user would.
+// pixels as PNG at chosen moments. Clicks, mouse gestures and typing can be scripted so
+// that a test drives the editor the way a user would; every automation, begin edit and
+// end edit the effects send is printed as it arrives, between the gestures that caused
+// them.
 #include <windows.h>
 
 #include <algorithm>
@@ -143,6 +145,9 @@ bool captureWindow(HWND window, std::vector<uint32_t>& pixels, int& width, int& 
 
 LRESULT CALLBACK frameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     if (m == WM_CLOSE) return 0;  // the run decides when the windows go
+    // A window that took the capture away from an editor gives it back at the release,
+    // as any window dragging something would.
+    if ((m == WM_LBUTTONUP || m == WM_RBUTTONUP) && GetCapture() == w) ReleaseCapture();
     return DefWindowProcA(w, m, wp, lp);
 }
 
@@ -159,9 +164,14 @@ const char* registerClass(const char* name, WNDPROC proc) {
 
 // --- the script
 
-struct Click {
-    double at;
-    long instance, x, y;
+// One mouse event at a moment, in client coordinates of an instance's editor window,
+// or the host window taking the capture or the focus away from the editors.
+struct Gesture {
+    enum Kind { press, move, release, stealCapture, stealFocus };
+    double at = 0.0;
+    Kind kind = press;
+    long instance = 0, x = 0, y = 0;
+    bool shift = false, control = false, right = false;
 };
 struct Typing {
     double at;
@@ -176,7 +186,7 @@ struct EditorOptions {
     long block = 256;
     long instances = 1;
     std::vector<std::pair<long, double>> params;
-    std::vector<Click> clicks;
+    std::vector<Gesture> gestures;
     std::vector<Typing> typing;
     std::vector<double> reopen;
     double seconds = -1.0;  // run length; default: the last moment or the longest audio
@@ -187,6 +197,36 @@ bool parseAt(const std::string& text, std::string& before, double& at) {
     if (sign == std::string::npos) return false;
     before = text.substr(0, sign);
     return parseNumber(text.substr(sign + 1), at) && at >= 0.0;
+}
+
+// [I:]X,Y[+shift][+ctrl][+right]@SECONDS
+bool parseGesture(const std::string& text, Gesture& g) {
+    std::string where;
+    if (!parseAt(text, where, g.at)) return false;
+    const size_t colon = where.find(':');
+    if (colon != std::string::npos) {
+        if (!parseInteger(where.substr(0, colon), g.instance)) return false;
+        where = where.substr(colon + 1);
+    }
+    size_t plus = where.find('+');
+    std::string modifiers = plus == std::string::npos ? "" : where.substr(plus);
+    where = where.substr(0, plus);
+    while (!modifiers.empty()) {
+        const size_t next = modifiers.find('+', 1);
+        const std::string m = modifiers.substr(1, next == std::string::npos ? std::string::npos : next - 1);
+        if (m == "shift")
+            g.shift = true;
+        else if (m == "ctrl")
+            g.control = true;
+        else if (m == "right")
+            g.right = true;
+        else
+            return false;
+        modifiers = next == std::string::npos ? "" : modifiers.substr(next);
+    }
+    const size_t comma = where.find(',');
+    return comma != std::string::npos && parseInteger(where.substr(0, comma), g.x) &&
+           parseInteger(where.substr(comma + 1), g.y);
 }
 
 bool parseOptions(const Args& args, EditorOptions& o, std::string& error) {
@@ -220,22 +260,23 @@ bool parseOptions(const Args& args, EditorOptions& o, std::string& error) {
                 !parseNumber(p.substr(eq + 1), value))
                 return error = "--param needs INDEX=VALUE (value normalised 0..1), not '" + p + "'", false;
             o.params.emplace_back(index, value);
-        } else if (a == "--click" && hasValue) {
-            std::string where;
-            Click c{0.0, 0, 0, 0};
-            std::string text = args[++i];
-            if (!parseAt(text, where, c.at)) return error = "--click needs [I:]X,Y@SECONDS", false;
-            const size_t colon = where.find(':');
-            if (colon != std::string::npos) {
-                if (!parseInteger(where.substr(0, colon), c.instance))
-                    return error = "--click: bad instance", false;
-                where = where.substr(colon + 1);
+        } else if ((a == "--click" || a == "--press" || a == "--move" || a == "--release") && hasValue) {
+            Gesture g;
+            if (!parseGesture(args[++i], g))
+                return error = a + " needs [I:]X,Y[+shift][+ctrl][+right]@SECONDS, not '" + args[i] + "'",
+                       false;
+            g.kind = a == "--move" ? Gesture::move : a == "--release" ? Gesture::release : Gesture::press;
+            o.gestures.push_back(g);
+            if (a == "--click") {
+                g.kind = Gesture::release;
+                o.gestures.push_back(g);
             }
-            const size_t comma = where.find(',');
-            if (comma == std::string::npos || !parseInteger(where.substr(0, comma), c.x) ||
-                !parseInteger(where.substr(comma + 1), c.y))
-                return error = "--click needs [I:]X,Y@SECONDS", false;
-            o.clicks.push_back(c);
+        } else if ((a == "--steal-capture" || a == "--steal-focus") && hasValue) {
+            Gesture g;
+            if (!parseNumber(args[++i], g.at) || g.at < 0.0)
+                return error = a + " needs a time in seconds", false;
+            g.kind = a == "--steal-capture" ? Gesture::stealCapture : Gesture::stealFocus;
+            o.gestures.push_back(g);
         } else if (a == "--type" && hasValue) {
             Typing t;
             if (!parseAt(args[++i], t.keys, t.at)) return error = "--type needs KEYS@SECONDS", false;
@@ -255,9 +296,9 @@ bool parseOptions(const Args& args, EditorOptions& o, std::string& error) {
     if (o.screenshot.empty()) return error = "editor needs --screenshot OUT.png", false;
     if (static_cast<long>(o.audio.size()) > o.instances)
         return error = "more --audio files than instances", false;
-    for (const Click& c : o.clicks)
-        if (c.instance < 0 || c.instance >= o.instances)
-            return error = "--click names an instance that is not there", false;
+    for (const Gesture& g : o.gestures)
+        if (g.instance < 0 || g.instance >= o.instances)
+            return error = "a mouse gesture names an instance that is not there", false;
     o.plugin = positional[0];
     std::sort(o.moments.begin(), o.moments.end());
     return true;
@@ -334,6 +375,58 @@ struct Editor {
 
 HWND editorWindow(const Editor& e) { return e.frame ? GetWindow(e.frame, GW_CHILD) : nullptr; }
 
+void pumpMessages(const std::vector<Editor>& editors, long& paints, long& hostKeyDowns) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_PAINT) {
+            for (const Editor& e : editors)
+                if (msg.hwnd && msg.hwnd == editorWindow(e)) ++paints;
+        }
+        if (msg.message == WM_KEYDOWN) ++hostKeyDowns;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// Puts a mouse event into the queue of the window the system would hand it to: the
+// window holding the capture wherever the pointer is, otherwise the editor when the
+// point lies in its client area, otherwise the host's frame around it. Positions come
+// from the script, not from the shared display's pointer, so other programs' windows
+// on the display cannot catch them. Returns what received it, for the log.
+const char* deliverMouse(const Editor& e, HWND host, const Gesture& g, WPARAM& buttons) {
+    HWND view = editorWindow(e);
+    if (!view) return "nobody (no editor window)";
+    UINT message = WM_MOUSEMOVE;
+    const WPARAM button = g.right ? MK_RBUTTON : MK_LBUTTON;
+    if (g.kind == Gesture::press) {
+        message = g.right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+        buttons |= button;
+    } else if (g.kind == Gesture::release) {
+        message = g.right ? WM_RBUTTONUP : WM_LBUTTONUP;
+        buttons &= ~button;
+    }
+    const WPARAM flags = buttons | (g.shift ? MK_SHIFT : 0) | (g.control ? MK_CONTROL : 0);
+    RECT client;
+    GetClientRect(view, &client);
+    POINT p{static_cast<LONG>(g.x), static_cast<LONG>(g.y)};
+    HWND target = GetCapture();
+    const char* who = "the window holding the capture";
+    if (target == view) {
+        who = "the editor (its capture)";
+    } else if (!target && PtInRect(&client, p)) {
+        target = view;
+        who = "the editor";
+    } else if (!target) {
+        target = e.frame;
+        who = "the host's frame";
+    } else if (target == host) {
+        who = "the host window (its capture)";
+    }
+    MapWindowPoints(view, target, &p, 1);
+    PostMessageA(target, message, flags, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+    return who;
+}
+
 }  // namespace
 
 int editorCommand(const Args& args) {
@@ -343,6 +436,7 @@ int editorCommand(const Args& args) {
 
     PluginLibrary library;
     if (!library.load(o.plugin.c_str(), error)) return failUsage(error);
+    hostSettings().printNotifications = true;
 
     std::vector<Editor> editors(static_cast<size_t>(o.instances));
     double rate = 44100.0;
@@ -424,8 +518,10 @@ int editorCommand(const Args& args) {
     float* outs[2] = {outL.data(), outR.data()};
     const LONGLONG framesPerRun = static_cast<LONGLONG>(std::ceil(runSeconds * rate));
     LONGLONG fed = 0;
-    size_t nextShot = 0, nextClick = 0, nextTyping = 0, nextReopen = 0;
-    std::sort(o.clicks.begin(), o.clicks.end(), [](const Click& a, const Click& b) { return a.at < b.at; });
+    size_t nextShot = 0, nextGesture = 0, nextTyping = 0, nextReopen = 0;
+    std::stable_sort(o.gestures.begin(), o.gestures.end(),
+                     [](const Gesture& a, const Gesture& b) { return a.at < b.at; });
+    std::vector<WPARAM> buttons(editors.size(), 0);
     std::sort(o.typing.begin(), o.typing.end(), [](const Typing& a, const Typing& b) { return a.at < b.at; });
     std::sort(o.reopen.begin(), o.reopen.end());
     long paints = 0, hostKeyDowns = 0;
@@ -455,16 +551,7 @@ int editorCommand(const Args& args) {
                 if (e.open) e.plugin->dispatch(effEditIdle);
             nextIdle += kIdleIntervalMs;
         }
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_PAINT) {
-                for (const Editor& e : editors)
-                    if (msg.hwnd && msg.hwnd == editorWindow(e)) ++paints;
-            }
-            if (msg.message == WM_KEYDOWN) ++hostKeyDowns;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
+        pumpMessages(editors, paints, hostKeyDowns);
         if (nextReopen < o.reopen.size() && elapsed >= o.reopen[nextReopen]) {
             for (Editor& e : editors) {
                 e.plugin->dispatch(effEditClose);
@@ -473,12 +560,25 @@ int editorCommand(const Args& args) {
             std::printf("reopened at %.2f s\n", elapsed);
             ++nextReopen;
         }
-        if (nextClick < o.clicks.size() && elapsed >= o.clicks[nextClick].at) {
-            const Click& c = o.clicks[nextClick++];
-            HWND view = editorWindow(editors[static_cast<size_t>(c.instance)]);
-            const LPARAM where = MAKELPARAM(static_cast<WORD>(c.x), static_cast<WORD>(c.y));
-            PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, where);
-            PostMessageA(view, WM_LBUTTONUP, 0, where);
+        // Every gesture due now, each handled before the next is routed, so a press
+        // that took the capture decides where the release of the same moment goes.
+        while (nextGesture < o.gestures.size() && elapsed >= o.gestures[nextGesture].at) {
+            const Gesture& g = o.gestures[nextGesture++];
+            static const char* const kKinds[] = {"press", "move", "release", "steal capture", "steal focus"};
+            if (g.kind == Gesture::stealCapture || g.kind == Gesture::stealFocus) {
+                if (g.kind == Gesture::stealCapture)
+                    SetCapture(host);
+                else
+                    SetFocus(host);
+                std::printf("gesture %.2f s: %s to the host window\n", g.at, kKinds[g.kind]);
+            } else {
+                const size_t i = static_cast<size_t>(g.instance);
+                const char* who = deliverMouse(editors[i], host, g, buttons[i]);
+                std::printf("gesture %.2f s: %s %ld,%ld%s%s%s to %s\n", g.at, kKinds[g.kind], g.x, g.y,
+                            g.right ? " right" : "", g.shift ? " shift" : "", g.control ? " ctrl" : "", who);
+            }
+            std::fflush(stdout);
+            pumpMessages(editors, paints, hostKeyDowns);
         }
         if (nextTyping < o.typing.size() && elapsed >= o.typing[nextTyping].at) {
             // Keystrokes go to the foreground window's thread: make sure that is ours.

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace orvane_host {
 namespace {
@@ -21,6 +23,32 @@ constexpr unsigned char kGuard = 0xA5;
 const char* const kHostCanDo[] = {"sendVstEvents",       "sendVstMidiEvent", "receiveVstEvents",
                                   "receiveVstMidiEvent", "startStopProcess", "supplyIdle"};
 
+// Effect records in creation order, so that notifications name their instance.
+std::mutex gInstancesLock;
+std::vector<const AEffect*> gInstances;
+
+long instanceNumber(const AEffect* effect) {
+    std::lock_guard<std::mutex> hold(gInstancesLock);
+    for (size_t i = 0; i < gInstances.size(); ++i)
+        if (gInstances[i] == effect) return static_cast<long>(i);
+    return -1;
+}
+
+void noteInstance(const AEffect* effect) {
+    std::lock_guard<std::mutex> hold(gInstancesLock);
+    gInstances.push_back(effect);
+}
+
+void printNotification(const AEffect* effect, const char* what, int32_t index, const float* value) {
+    if (!hostSettings().printNotifications) return;
+    if (value)
+        std::printf("notify %ld: %s %d %.6f\n", instanceNumber(effect), what, static_cast<int>(index),
+                    static_cast<double>(*value));
+    else
+        std::printf("notify %ld: %s %d\n", instanceNumber(effect), what, static_cast<int>(index));
+    std::fflush(stdout);
+}
+
 intptr_t VSTCALLBACK hostCallback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
                                   float opt) {
     HostCallbackCounts& counts = callbackCounts();
@@ -34,12 +62,15 @@ intptr_t VSTCALLBACK hostCallback(AEffect* effect, int32_t opcode, int32_t index
             return hostSettings().versionAnswer;
         case audioMasterAutomate:
             counts.automate.fetch_add(1, std::memory_order_relaxed);
+            printNotification(effect, "automate", index, &opt);
             return 0;
         case audioMasterBeginEdit:
             counts.beginEdit.fetch_add(1, std::memory_order_relaxed);
+            printNotification(effect, "begin edit", index, nullptr);
             return 1;
         case audioMasterEndEdit:
             counts.endEdit.fetch_add(1, std::memory_order_relaxed);
+            printNotification(effect, "end edit", index, nullptr);
             return 1;
         case audioMasterGetSampleRate:
             return static_cast<intptr_t>(gHostRate.load());
@@ -163,6 +194,7 @@ bool PluginInstance::create(std::string& error) {
         return false;
     }
     effect_ = effect;
+    noteInstance(effect);
     return true;
 }
 

@@ -18,6 +18,9 @@ struct HostSettings {
     intptr_t versionAnswer = 2400;    // what audioMasterVersion answers; 0 plays a very old host
     const char* entryName = nullptr;  // force "VSTPluginMain" or "main"; null tries both in that order
     bool trace = false;               // print every host callback to stderr
+    // Print each automation, begin edit and end edit on stdout as it arrives, with the
+    // number of the instance that sent it (instances count from 0 in creation order).
+    bool printNotifications = false;
 };
 HostSettings& hostSettings();
 

@@ -29,9 +29,11 @@ const Command kCommands[] = {
      compareCommand},
     {"editor",
      "PLUGIN.dll [--audio IN.wav]... --screenshot OUT.png [--at SECONDS]... [--block N] [--instances N] "
-     "[--param I=V]... [--click [I:]X,Y@S]... [--type KEYS@S]... [--reopen S]... [--seconds S]",
+     "[--param I=V]... [--click G]... [--press G]... [--move G]... [--release G]... [--steal-capture S]... "
+     "[--steal-focus S]... [--type KEYS@S]... [--reopen S]... [--seconds S]",
      "open the editor in a host window, play the audio in real time, save screenshots (several --at: "
-     "OUT-<seconds>s.png)",
+     "OUT-<seconds>s.png); mouse gestures G are [I:]X,Y[+shift][+ctrl][+right]@S in the editor's client "
+     "coordinates; prints every automation, begin edit and end edit as it arrives",
      editorCommand},
 };
 

@@ -131,7 +131,9 @@ void JtEditorView::dropCapture() {
     JtControl* control = controlAt(capturedControl_);
     // Cleared first: releasing the capture comes back here as WM_CAPTURECHANGED.
     capturedControl_ = -1;
-    if (control) control->onCaptureLost();
+    // A view torn down with its effect is past the effect's own part: ending the
+    // gesture would change parameters of an effect that is half destroyed.
+    if (control && !tearingDown_) control->onCaptureLost();
     ReleaseCapture();
 }
 
