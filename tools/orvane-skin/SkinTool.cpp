@@ -210,7 +210,10 @@ void printSkin(const SkinSession& session, const std::string& file, std::ostream
 // The refusal, the way compilers point at a line. True when something was refused.
 bool printRefusal(const SkinSession& session, const std::string& file, std::ostream& out) {
     const Refusal& r = session.refusal();
-    if (r.number == 0) return false;
+    if (r.number == 0) {
+        if (!session.skin()) out << file << ": no lines: the plug-in would have no editor\n";
+        return false;
+    }
     out << file << ":" << r.number << ": refused: " << printable(r.reason) << "\n";
     out << "    " << printable(r.text) << "\n";
     if (session.skin())
@@ -231,10 +234,7 @@ int check(const Options& o, const std::string& toolDir, std::ostream& out) {
     session.load(*o.effect, text, o.resources, o.resources.empty() ? toolDir : o.resources);
     const std::string file = fileName(o.skinFile);
     const bool refused = printRefusal(session, file, out);
-    if (!session.skin()) {
-        if (!refused) out << file << ": no lines: the plug-in would have no editor\n";
-        return kExitRefused;
-    }
+    if (!session.skin()) return kExitRefused;
     if (!refused) {
         out << file << ": accepted\n";
         printSkin(session, file, out);
