@@ -10,3 +10,9 @@ if(TARGET orvane_controls_display)
     DEPS orvane_controls_display orvane_skin orvane_shell orvane_analysis orvane_params orvane_vst orvane_gui orvane_image
          orvane_base orvane_platform ${controls_test_resources})
 endif()
+# The drawn meters, peak displays and waves.
+if(TARGET orvane_controls_display)
+  orvane_test(meters_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/meters_test.cpp
+    DEPS orvane_controls_display orvane_skin orvane_shell orvane_params orvane_vst orvane_gui orvane_image
+         orvane_base orvane_platform)
+endif()

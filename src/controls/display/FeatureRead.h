@@ -18,6 +18,13 @@ inline double readDouble(const void* location) {
     return value;
 }
 
+// A control that resets what it shows (a peak display's click) stores into the
+// publisher's variable; the publisher may store at the same time, and the last
+// store wins.
+inline void writeDouble(void* location, double value) {
+    __atomic_store(static_cast<double*>(location), &value, __ATOMIC_RELAXED);
+}
+
 // The text pointer of a "char*" feature, loaded with acquire ordering so the
 // characters published before the pointer are visible.
 inline const char* readTextPointer(const void* location) {

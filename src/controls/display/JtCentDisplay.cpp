@@ -54,8 +54,8 @@ JtControl* JtImgCentDisplay::create(JtPlugin* plugin, JtSkin* skin, const JtArra
     const void* note = findLongLocation(plugin, args[0]);
     const void* cents = findLongLocation(plugin, args[1]);
     if (!note || !cents) return nullptr;
-    const auto* image = static_cast<const JtImageResource*>(
-        findResourceOfType(skin, args[2], JtImageResource::kTypeName));
+    const auto* image =
+        static_cast<const JtImageResource*>(findResourceOfType(skin, args[2], JtImageResource::kTypeName));
     if (!image) return nullptr;
     return new (std::nothrow) JtImgCentDisplay(plugin, note, cents, image);
 }

@@ -94,6 +94,13 @@ public:
     // reads as 0.
     static double parseRealArgument(const char* text);
 
+    // Asks the view to repaint its window soon: for a control that changed its own
+    // state on a mouse event rather than through a bound value. Nothing happens
+    // without a view; the requests are counted either way (natively no view window
+    // exists, so the count is all there is to see).
+    void invalidateView();
+    int32_t invalidateRequests() const { return invalidateRequests_; }
+
     const JtBitmap* snapshot() const { return snapshot_.get(); }
     JtPlugin* plugin() const { return plugin_; }
     JtEditorView* view() const { return view_; }
@@ -116,5 +123,6 @@ private:
     std::unique_ptr<JtBitmap> snapshot_;
     JtPlugin* plugin_;
     JtEditorView* view_ = nullptr;
+    int32_t invalidateRequests_ = 0;
     bool dirty_ = true;
 };

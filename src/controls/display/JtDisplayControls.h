@@ -6,10 +6,11 @@
 
 #include "skin/JtControlFactory.h"
 
-extern const JtCreatorEntry kDisplayCreators[4];      // JtImgMeter, JtImgFracMeter, JtValue, JtFeatureText
+// JtImgMeter, JtImgFracMeter, JtValue, JtFeatureText, the drawn meters, peak displays and waves
+extern const JtCreatorEntry kDisplayCreators[10];
 extern const JtCreatorEntry kCentDisplayCreators[2];  // JtCentDisplay, JtImgCentDisplay
 
-// Attaches every display creator the factory has a keyword for: the general four on
-// any factory, the cent displays too on a TunerControlFactory. True when all six
+// Attaches every display creator the factory has a keyword for: the general ten on
+// any factory, the cent displays too on a TunerControlFactory. True when every one
 // were taken.
 bool registerDisplayControls(JtControlFactory& factory);

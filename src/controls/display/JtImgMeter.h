@@ -21,7 +21,8 @@ public:
     static JtControl* create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args);
 
     // value may be null (then frame 0 is shown).
-    JtImgMeter(JtPlugin* plugin, const JtImageResource* image, const void* value, double scale, double offset);
+    JtImgMeter(JtPlugin* plugin, const JtImageResource* image, const void* value, double scale,
+               double offset);
 
     void reset() override;
     void prepare(JtSurface& surface) override;
