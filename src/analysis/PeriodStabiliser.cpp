@@ -21,7 +21,7 @@ void PeriodStabiliser::reset() {
 }
 
 void PeriodStabiliser::update(double d) {
-    // trunc(D x factor) + 1 saturates: a finite but enormous estimate (possible from a
+    // trunc(D x factor) + 1 saturates: an enormous or infinite estimate (possible from a
     // stale crossing entry) keeps its place in the rules without an integer overflow.
     const int32_t timeout = analysis::truncPlusOneSaturated(d * timeoutFactor);
     bool accept = false;

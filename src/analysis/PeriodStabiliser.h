@@ -36,7 +36,7 @@ public:
         }
     }
 
-    // A finite, non-zero estimate.
+    // A non-zero estimate that is not NaN; infinities included.
     void update(double d);
 
     int32_t requiredConfirmations = kRequiredConfirmations;

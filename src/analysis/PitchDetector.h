@@ -35,10 +35,10 @@ public:
         const double p = positive.step(y);
         const double n = negative.step(-y);
         const double d = !(n < p) ? n : p;
-        // An infinite sample gives a NaN refinement and a revived stale entry can divide
-        // by zero; such an estimate carries no period and would reach an undefined
-        // float-to-integer conversion in the stabiliser, so it goes no further.
-        if (d != 0.0 && std::isfinite(d)) stabiliser.update(d);
+        // A revived stale entry can divide by zero: that infinite estimate is compared
+        // like any other and resets the confirmations. NaN (an infinite sample, or 0 / 0)
+        // fails every comparison and has no timeout, so it counts as no estimate.
+        if (d != 0.0 && !std::isnan(d)) stabiliser.update(d);
         return stabiliser.acceptedPeriod;
     }
 

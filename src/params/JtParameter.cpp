@@ -1,10 +1,8 @@
 #include "params/JtParameter.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 #include "base/JtText.h"
 
@@ -21,9 +19,6 @@ void storeSlot(unsigned char* slot, double value) {
     if (slot) std::memcpy(slot, &value, sizeof value);
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // A double has at most 1074 digits after the point, so further decimals are zeros, and
 // of those a text of size bytes shows fewer than size. Printing no more than that keeps
 // every text as the full precision would make it, and the precision well inside an int.
@@ -36,46 +31,6 @@ int decimalsToPrint(int32_t decimals, size_t size) {
 }
 
 }  // namespace
-
-double jtReadLeadingDecimal(const char* text) {
-    if (!text) return 0.0;
-    const char* p = text;
-    while (isBlank(*p)) ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
-    const char* numberStart = p;
-    size_t digits = 0;
-    while (isDigit(*p)) ++p, ++digits;
-    if (*p == '.') {
-        ++p;
-        while (isDigit(*p)) ++p, ++digits;
-    }
-    if (digits == 0) return 0.0;
-    if (*p == 'e' || *p == 'E') {
-        const char* q = p + 1;
-        if (*q == '+' || *q == '-') ++q;
-        if (isDigit(*q)) {
-            while (isDigit(*q)) ++q;
-            p = q;
-        }
-    }
-    // from_chars takes no sign '+' and ignores the locale, which a host may have changed.
-    double value = 0.0;
-    auto result = std::from_chars(numberStart, p, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Either overflow or underflow: tell them apart by the exponent's sign.
-        const char* e = numberStart;
-        while (e < p && *e != 'e' && *e != 'E') ++e;
-        bool tiny = e < p && e[1] == '-';
-        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-    } else if (result.ec != std::errc()) {
-        value = 0.0;
-    }
-    return negative ? -value : value;
-}
 
 JtParameter::JtParameter() = default;
 JtParameter::~JtParameter() = default;
@@ -116,16 +71,7 @@ void JtParameter::writeValue(unsigned char* slot, double value) {
     writeNormalised(slot, toNormalised(value));
 }
 
-void JtParameter::parseText(unsigned char* slot, const char* text) {
-    double v;
-    if (jtEqualsNoCase(text, "-Inf"))
-        v = -std::numeric_limits<double>::infinity();
-    else if (jtEqualsNoCase(text, "Inf"))
-        v = std::numeric_limits<double>::infinity();
-    else
-        v = jtReadLeadingDecimal(text);
-    writeValue(slot, v);
-}
+void JtParameter::parseText(unsigned char* slot, const char* text) { writeValue(slot, jtReadReal(text)); }
 
 void JtParameter::writeDefault(unsigned char* slot) { writeNormalised(slot, default_); }
 double JtParameter::quantise(double normalised) { return toNormalised(toValue(normalised)); }

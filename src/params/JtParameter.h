@@ -59,9 +59,3 @@ private:
     int32_t decimals_ = 0;
     double default_ = 0.0;
 };
-
-// The decimal number at the start of text, as the parameters read typed values:
-// leading blanks, optional sign, digits, optional point and digits, optional
-// exponent; the rest is ignored. No number gives 0; overflow gives +-infinity.
-// Never NaN, independent of the C locale.
-double jtReadLeadingDecimal(const char* text);

@@ -35,15 +35,17 @@ int32_t clampToInt32(int64_t v) {
 bool JtSkinFont::isPlainFileName(const char* name) {
     if (!name || name[0] == '\0') return false;
     // Only names of files inside the library's folder: no separators of either
-    // system, no drive or stream colon, no parent references.
+    // system, no drive or stream colon, not the parent folder. Dots elsewhere in a
+    // name ("my..font.txt") lead nowhere.
     if (std::strpbrk(name, "/\\:") != nullptr) return false;
-    return std::strstr(name, "..") == nullptr;
+    return std::strcmp(name, "..") != 0;
 }
 
 std::unique_ptr<JtSkinFont> JtSkinFont::create(const char* descriptionFile, const char* glyphImageFile) {
     for (const char* name : {descriptionFile, glyphImageFile}) {
         if (!isPlainFileName(name))
-            return jtRefuse("\"%s\" is not a plain file name (no folders, no \"..\")", name ? name : "");
+            return jtRefuse("\"%s\" is not a file of the folder itself (no /, \\ or :, not ..)",
+                            name ? name : "");
     }
     char folder[kMaxPath];
     if (!jt::platform::moduleFolder(folder, sizeof folder)) return jtRefuse("the folder path is too long");

@@ -1,15 +1,16 @@
 // The tuner against an independent model of its analysis (tools/reference/pitch_model.py).
 //
 // Each expectation file describes a test signal by its parameters and lists what the
-// model computed for it: a hash of the 32-bit input samples, a hash of every finite
-// period estimate (the larger of the two trackers' estimates at each analysed sample
-// where one was found) with the first few listed, and every publication, clearing and reset of
-// the result with the sample it happened at. The signal is rebuilt here from + - * /
+// model computed for it: a hash of the 32-bit input samples, a hash of every period
+// estimate that reaches the stabiliser (the larger of the two trackers' estimates at
+// each analysed sample where one was found, NaN excepted) with the first few listed, and every publication,
+// clearing and reset of the result with the sample it happened at. The signal is rebuilt here from + - * /
 // only, so the inputs are the same bits on every platform, and fed through one of the
 // effect's audio entry points one sample at a time, with the Tune and bypass changes
 // the file asks for made between samples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <cmath>
@@ -38,6 +39,8 @@ struct Signal {
     int64_t burstEvery = 0, burstLength = 0;
     int64_t burstSwitch = 0, burstEvery2 = 0;
     double noise = 0.0;
+    double clip = 0.0;
+    double hold = 0.0;
     double tune = 440.0;
     // Control changes made before the sample of that index (-1: none).
     int64_t tuneAt = -1;
@@ -114,6 +117,8 @@ Expectation load(const std::string& name) {
     s.burstSwitch = parseInt(values["burst_switch"]);
     s.burstEvery2 = parseInt(values["burst_every2"]);
     s.noise = parseDouble(values["noise"]);
+    s.clip = parseDouble(values["clip"]);
+    s.hold = parseDouble(values["hold"]);
     s.tune = parseDouble(values["tune"]);
     s.tuneAt = parseInt(values["tune_at"]);
     s.tune2 = parseDouble(values["tune2"]);
@@ -143,11 +148,12 @@ double polySin(double x) {
                                         x2 * (2.7557319223985893e-06 + x2 * -2.505210838544172e-08)))));
 }
 
-// A sine of amplitude amp (times decay each sample) plus dc, silent from stop until
-// restart, its frequency moving linearly from f0 to f1 between glideStart and
-// glideEnd; with burstEvery > 0 it sounds only for the first burstLength samples of
-// every burstEvery, each burst from phase 0 (from burstSwitch on every burstEvery2, the
-// first at burstSwitch); noise adds a uniform value in
+// A sine of amplitude amp (times decay each sample), clipped to [-clip, clip] when
+// clip > 0, plus dc, held at hold from stop until restart, its frequency moving
+// linearly from f0 to f1 between glideStart and glideEnd; with burstEvery > 0 it
+// sounds only for the first burstLength samples of every burstEvery (hold between
+// them), each burst from phase 0 (from burstSwitch on every burstEvery2, the first at
+// burstSwitch, none when burstEvery2 is 0); noise adds a uniform value in
 // [-noise/2, noise/2) from a 32-bit linear congruential generator while it sounds.
 void generate(const Signal& s, std::vector<float>& left, std::vector<float>& right) {
     double phase = 0.0;
@@ -155,15 +161,17 @@ void generate(const Signal& s, std::vector<float>& left, std::vector<float>& rig
     uint32_t seed = 12345;
     for (int64_t i = 0; i < s.length; ++i) {
         bool on = i < s.stop || i >= s.restart;
-        if (s.burstEvery > 0) {
+        if ((i < s.burstSwitch ? s.burstEvery : s.burstEvery2) > 0) {
             const int64_t k = i < s.burstSwitch ? i % s.burstEvery : (i - s.burstSwitch) % s.burstEvery2;
             if (k == 0) phase = 0.0;
             on = on && k < s.burstLength;
         }
-        double value = 0.0;
+        double value = s.hold;
         if (on) {
             seed = seed * 1664525u + 1013904223u;
-            value = s.dc + amp * polySin(phase) + s.noise * (static_cast<double>(seed) / 4294967296.0 - 0.5);
+            double tone = amp * polySin(phase);
+            if (s.clip > 0.0) tone = std::max(-s.clip, std::min(s.clip, tone));
+            value = s.dc + tone + s.noise * (static_cast<double>(seed) / 4294967296.0 - 0.5);
         }
         left.push_back(static_cast<float>(value));
         right.push_back(static_cast<float>(value * s.rightScale));
@@ -298,7 +306,7 @@ Analysis analyse(const Signal& s, Entry entry, const std::vector<float>& left,
         const double p = detector.positive.period;
         const double n = detector.negative.period;
         const double d = !(n < p) ? n : p;
-        if (d != 0.0 && std::isfinite(d)) {
+        if (d != 0.0 && !std::isnan(d)) {
             estimateHash.add(i, 4);
             estimateHash.add(bitsOf(d), 8);
             ++estimateCount;
@@ -384,6 +392,8 @@ const Case kCases[] = {
     {"noisy55", Entry::Replacing, "55 Hz in noise: a full crossing list"},
     {"faint440", Entry::Replacing,
      "sparse unmatched crossings leave the list when their samples are overwritten"},
+    {"flathold", Entry::Replacing,
+     "a level held flat revives crossings; their infinite estimates restart the confirmations"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }

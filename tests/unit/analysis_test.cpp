@@ -293,13 +293,14 @@ TEST(AnalysisTracker, InfiniteSampleGivesNoEstimateAndSilencesUntilReset) {
     }
 }
 
-TEST(AnalysisTracker, CrossingsRevivedOverAFlatStretchGiveNoInfiniteEstimate) {
+TEST(AnalysisTracker, CrossingsRevivedOverAFlatStretchGiveAnInfiniteEstimateThatCounts) {
     // A low, clipped note on a DC offset, the offset held flat, then an A: crossings
     // listed during the low note come back to life over the flat stretch (the list
     // rules allow it), and the first crossing of the A matches one against the flat
     // samples above the threshold, whose refinement divides by zero: +inf, which the
-    // larger-of-two combination picks. It must not reach the stabiliser (trunc of an
-    // infinite timeout); the A is still found.
+    // larger-of-two combination picks. It reaches the stabiliser like any estimate: it
+    // becomes the candidate, with a saturated timeout, and the confirmations start
+    // again; the A is still found.
     Configured a(kRate);
     std::vector<float> s(44100);
     for (size_t i = 0; i < s.size(); ++i) {
@@ -314,9 +315,13 @@ TEST(AnalysisTracker, CrossingsRevivedOverAFlatStretchGiveNoInfiniteEstimate) {
         a.step(v);
         const double p = a.detector.positive.period;
         const double n = a.detector.negative.period;
-        if (std::isinf(!(n < p) ? n : p)) ++infinite;
-        ASSERT_TRUE(std::isfinite(a.detector.stabiliser.candidatePeriod));
-        ASSERT_TRUE(std::isfinite(a.detector.stabiliser.acceptedPeriod));
+        if (!std::isinf(!(n < p) ? n : p)) continue;
+        ++infinite;
+        const PeriodStabiliser& st = a.detector.stabiliser;
+        EXPECT_EQ(st.candidatePeriod, std::numeric_limits<double>::infinity());
+        EXPECT_EQ(st.candidateTimeout, INT32_MAX);
+        EXPECT_EQ(st.confirmationCount, 0);
+        EXPECT_TRUE(std::isfinite(st.acceptedPeriod));
     }
     EXPECT_GT(infinite, 0) << "no revived crossing divided by zero any more";
     EXPECT_NEAR(a.detector.acceptedPeriod(), kRate / 440.0, 0.01);
@@ -360,6 +365,36 @@ TEST(AnalysisStabiliser, TimeoutsForgetPeriods) {
     EXPECT_EQ(st.candidatePeriod, 0.0);
     EXPECT_EQ(st.acceptedTimeout, 0);
     EXPECT_EQ(st.confirmationCount, 0);
+}
+
+TEST(AnalysisStabiliser, InfiniteEstimatesAreComparedLikeAnyOther) {
+    const double inf = std::numeric_limits<double>::infinity();
+    PeriodStabiliser st;
+    st.configure();
+    for (int i = 0; i < 17; ++i) st.update(100.0);
+    ASSERT_EQ(st.acceptedPeriod, 100.0);
+    for (int i = 0; i < 5; ++i) st.update(200.0);
+    ASSERT_EQ(st.confirmationCount, 4);
+    // Far from both periods: a new candidate, the count starts again, the accepted
+    // period stays, and the timeout saturates.
+    st.update(inf);
+    EXPECT_EQ(st.acceptedPeriod, 100.0);
+    EXPECT_EQ(st.candidatePeriod, inf);
+    EXPECT_EQ(st.candidateTimeout, INT32_MAX);
+    EXPECT_EQ(st.confirmationCount, 0);
+    // The next finite estimate is far from an infinite candidate too.
+    for (int i = 0; i < 16; ++i) st.update(200.0);
+    EXPECT_EQ(st.acceptedPeriod, 100.0) << "confirmed across the infinite estimate";
+    st.update(200.0);
+    EXPECT_EQ(st.acceptedPeriod, 200.0);
+    // -inf against a positive period has the ratio -0, below 1.1: it is accepted, with
+    // the lowest timeout, and forgotten at the next tick.
+    st.update(-inf);
+    EXPECT_EQ(st.acceptedPeriod, -inf);
+    EXPECT_EQ(st.acceptedTimeout, INT32_MIN);
+    st.tickTimeouts();
+    EXPECT_EQ(st.acceptedPeriod, 0.0);
+    EXPECT_EQ(st.candidatePeriod, 0.0);
 }
 
 TEST(AnalysisStabiliser, HugeAndNegativeEstimatesStayInRange) {

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <set>
-#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,7 +51,8 @@ JtImageResource* makeStrip(const char* name, int32_t frames, int32_t frameWidth,
     const int32_t cells = frames > 0 ? frames : 1;
     EXPECT_TRUE(bitmap.allocate(frameWidth, frameHeight * cells));
     for (int32_t y = 0; y < bitmap.height; ++y) {
-        for (int32_t x = 0; x < bitmap.width; ++x) bitmap.row(y)[x] = 0xFF000000u | frameColour(y / frameHeight);
+        for (int32_t x = 0; x < bitmap.width; ++x)
+            bitmap.row(y)[x] = 0xFF000000u | frameColour(y / frameHeight);
     }
     auto* image = new JtImageResource(std::move(bitmap), frameWidth, frameHeight, declaredFrames);
     image->setName(name);
@@ -74,7 +75,9 @@ class RecordingFont : public JtFont {
 public:
     int32_t getHeight() const override { return 10; }
     JtFontHandle getHandle() const override { return handle; }
-    int32_t textWidth(JtSurface&, const char* text) override { return static_cast<int32_t>(std::string(text).size()); }
+    int32_t textWidth(JtSurface&, const char* text) override {
+        return static_cast<int32_t>(std::string(text).size());
+    }
     void drawText(JtSurface& surface, const char* text, int32_t x, int32_t y, int32_t w, int32_t h,
                   int32_t align) override {
         ++calls;
@@ -196,17 +199,17 @@ TEST(DisplayCreators, AcceptExactlyTheirArgumentsAndNamesOfTheRightKind) {
         {"JtImgMeter", {"NoteInt", "1.0", "1.0"}, false},
         {"JtImgMeter", {"NoteInt", "1.0", "1.0", "note", "extra"}, false},
         {"JtImgMeter", {"Nothing", "1.0", "1.0", "note"}, false},
-        {"JtImgMeter", {"Level", "1.0", "1.0", "note"}, false},     // double, not long
-        {"JtImgMeter", {"FreqStr", "1.0", "1.0", "note"}, false},   // text, not long
-        {"JtImgMeter", {"Unbound", "1.0", "1.0", "note"}, true},    // no location is allowed
+        {"JtImgMeter", {"Level", "1.0", "1.0", "note"}, false},    // double, not long
+        {"JtImgMeter", {"FreqStr", "1.0", "1.0", "note"}, false},  // text, not long
+        {"JtImgMeter", {"Unbound", "1.0", "1.0", "note"}, true},   // no location is allowed
         {"JtImgMeter", {"NoteInt", "0", "1.0", "note"}, false},
         {"JtImgMeter", {"NoteInt", "-2", "1.0", "note"}, false},
         {"JtImgMeter", {"NoteInt", "-Inf", "1.0", "note"}, false},
-        {"JtImgMeter", {"NoteInt", "abc", "1.0", "note"}, false},   // not a number reads 0
+        {"JtImgMeter", {"NoteInt", "abc", "1.0", "note"}, false},  // not a number reads 0
         {"JtImgMeter", {"NoteInt", "nan", "1.0", "note"}, false},
         {"JtImgMeter", {"NoteInt", "inf", "1.0", "note"}, true},
-        {"JtImgMeter", {"NoteInt", "1.0", "-Inf", "note"}, true},   // any offset
-        {"JtImgMeter", {"NoteInt", "1.0", "1.0", "grey"}, false},   // colour, not image
+        {"JtImgMeter", {"NoteInt", "1.0", "-Inf", "note"}, true},  // any offset
+        {"JtImgMeter", {"NoteInt", "1.0", "1.0", "grey"}, false},  // colour, not image
         {"JtImgMeter", {"NoteInt", "1.0", "1.0", "missing"}, false},
         {"JtImgFracMeter", {"Level", "level"}, true},
         {"JtImgFracMeter", {"NoLevel", "level"}, true},
@@ -282,9 +285,17 @@ TEST(ImgMeter, NoteIndexChoosesItsFrameAndDrawsIt) {
         int32_t frame;
     };
     const Case cases[] = {
-        {-1, 0}, {0, 1}, {5, 6}, {11, 12}, {12, 12}, {1000, 12}, {-2, 0}, {-1000, 0},
+        {-1, 0},
+        {0, 1},
+        {5, 6},
+        {11, 12},
+        {12, 12},
+        {1000, 12},
+        {-2, 0},
+        {-1000, 0},
         // Beyond the integer range the conversion gives the most negative integer.
-        {std::numeric_limits<int32_t>::min(), 0}, {std::numeric_limits<int32_t>::max(), 0},
+        {std::numeric_limits<int32_t>::min(), 0},
+        {std::numeric_limits<int32_t>::max(), 0},
         {std::numeric_limits<int32_t>::max() - 2, 12},
     };
     Fixture f;
@@ -308,11 +319,20 @@ TEST(ImgMeter, ScaleAndOffsetMapTheValueWithRounding) {
         int32_t frame;
     };
     const Case cases[] = {
-        {"2", "0", 3, 6},      {"0.5", "0", 3, 2},    {"0.5", "0", 1, 1},  {"0.25", "0", 1, 0},
-        {"1", "-3.5", 5, 2},   {"1", "100", 5, 12},
-        // Not a number, or beyond the integer range: the most negative integer, frame 0.
-        {"1", "-Inf", 5, 0},   {"1", "Inf", 5, 0},    {"1", "nan", 5, 0},  {"Inf", "0", 1, 0},
-        {"Inf", "0", 0, 0},    {"1e300", "0", 7, 0},  {"1e300", "0", -7, 0},
+        {"2", "0", 3, 6},
+        {"0.5", "0", 3, 2},
+        {"0.5", "0", 1, 1},
+        {"0.25", "0", 1, 0},
+        {"1", "-3.5", 5, 2},
+        {"1", "100", 5, 12},
+        // Beyond the integer range: the most negative integer, frame 0 ("nan" reads as 0).
+        {"1", "-Inf", 5, 0},
+        {"1", "Inf", 5, 0},
+        {"1", "nan", 5, 5},
+        {"Inf", "0", 1, 0},
+        {"Inf", "0", 0, 0},
+        {"1e300", "0", 7, 0},
+        {"1e300", "0", -7, 0},
     };
     Fixture f;
     for (const Case& c : cases) {
@@ -394,9 +414,21 @@ TEST(ImgFracMeter, SpreadsZeroToOneOverAllFrames) {
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        {"level", 0.5, 10},  {"level", 0.0, 0},    {"level", 1.0, 21},  {"level", 0.999, 20},
-        {"note", 0.999, 11}, {"level", 1.5, 21},   {"level", -0.1, 0},  {"level", nan, 0},
-        {"level", 1e300, 0}, {"level", -1e300, 0},  // beyond the integer range
+        {"level", 0.5, 10},
+        {"level", 0.0, 0},
+        {"level", 1.0, 21},
+        {"level", 0.999, 20},
+        {"note", 0.999, 11},
+        {"level", 1.5, 21},
+        {"level", -0.1, 0},
+        {"level", nan, 0},
+        // beyond the integer range: above every frame, or below them
+        {"level", 1e300, 21},
+        {"level", 2147483648.0, 21},
+        {"level", 1e8, 21},
+        {"level", -1e300, 0},
+        {"level", std::numeric_limits<double>::infinity(), 21},
+        {"level", -std::numeric_limits<double>::infinity(), 0},
     };
     Fixture f;
     for (const Case& c : cases) {
@@ -438,10 +470,27 @@ TEST(ImgCentDisplay, CentsChooseTheMeterFrame) {
         int32_t frame;
     };
     const Case cases[] = {
-        {-1, 0, 0},   {-1, 30, 0},  {3, 0, 11},   {0, 0, 11},   {3, 4, 11},   {3, -4, 11},
-        {3, 5, 12},   {3, 7, 12},   {3, 9, 12},   {3, -5, 10},  {3, -7, 10},  {3, -9, 10},
-        {3, 45, 20},  {3, 49, 20},  {3, 50, 21},  {3, -50, 1},  {3, -49, 2},  {3, 51, 21},
-        {3, 400, 21}, {3, -400, 1}, {3, std::numeric_limits<int32_t>::max(), 21},
+        {-1, 0, 0},
+        {-1, 30, 0},
+        {3, 0, 11},
+        {0, 0, 11},
+        {3, 4, 11},
+        {3, -4, 11},
+        {3, 5, 12},
+        {3, 7, 12},
+        {3, 9, 12},
+        {3, -5, 10},
+        {3, -7, 10},
+        {3, -9, 10},
+        {3, 45, 20},
+        {3, 49, 20},
+        {3, 50, 21},
+        {3, -50, 1},
+        {3, -49, 2},
+        {3, 51, 21},
+        {3, 400, 21},
+        {3, -400, 1},
+        {3, std::numeric_limits<int32_t>::max(), 21},
         {3, std::numeric_limits<int32_t>::min(), 1},
     };
     Fixture f;
@@ -498,8 +547,8 @@ TEST(ImgCentDisplay, RepaintsOnlyWhenTheFrameChanges) {
 
 TEST(CentDisplay, BarsFollowTheControlSize) {
     Fixture f;
-    auto* d = f.place<JtCentDisplay>("JtCentDisplay", {"NoteInt", "CentInt", "grey", "red", "green"}, 0, 0, 248,
-                                     25);
+    auto* d = f.place<JtCentDisplay>("JtCentDisplay", {"NoteInt", "CentInt", "grey", "red", "green"}, 0, 0,
+                                     248, 25);
     ASSERT_NE(d, nullptr);
     for (int32_t i = 0; i < 10; ++i) {
         EXPECT_EQ(d->bar(i).left, 11 * i) << i;
@@ -547,8 +596,8 @@ TEST(CentDisplay, LightsTheBarTheCentsFallIn) {
         {3, 50, 20}, {3, -50, 0}, {3, 54, 20}, {3, 55, -1}, {3, -55, -1}, {0, 0, 10},
     };
     Fixture f;
-    auto* d = f.place<JtCentDisplay>("JtCentDisplay", {"NoteInt", "CentInt", "grey", "red", "green"}, 0, 0, 110,
-                                     12);
+    auto* d = f.place<JtCentDisplay>("JtCentDisplay", {"NoteInt", "CentInt", "grey", "red", "green"}, 0, 0,
+                                     110, 12);
     ASSERT_NE(d, nullptr);
     f.prepare(*d);
     for (const Case& c : cases) {
@@ -570,8 +619,8 @@ TEST(CentDisplay, LightsTheBarTheCentsFallIn) {
 
 TEST(CentDisplay, RepaintsWhenNoteOrCentsChange) {
     Fixture f;
-    auto* d = f.place<JtCentDisplay>("JtCentDisplay", {"NoteInt", "CentInt", "grey", "red", "green"}, 0, 0, 110,
-                                     12);
+    auto* d = f.place<JtCentDisplay>("JtCentDisplay", {"NoteInt", "CentInt", "grey", "red", "green"}, 0, 0,
+                                     110, 12);
     ASSERT_NE(d, nullptr);
     f.prepare(*d);
     f.plugin.note = 3;
@@ -803,7 +852,8 @@ TEST_F(EmbeddedSkin, PlacesTheFourControlsOnTheirRectangles) {
     }
     auto* note = static_cast<JtImgMeter*>(controls[0]);
     EXPECT_EQ(note->image(), skin->findResource("note"));
-    for (auto [value, frame] : {std::pair{-1, 0}, {0, 1}, {5, 6}, {11, 12}}) EXPECT_EQ(note->frameFor(value), frame);
+    for (auto [value, frame] : {std::pair{-1, 0}, {0, 1}, {5, 6}, {11, 12}})
+        EXPECT_EQ(note->frameFor(value), frame);
     auto* cents = static_cast<JtImgCentDisplay*>(controls[1]);
     EXPECT_EQ(cents->centreFrame(), 11);
     EXPECT_EQ(cents->range(), 10);
@@ -839,7 +889,8 @@ TEST_F(EmbeddedSkin, NoPitchShowsBlankFramesAndAHeldNoteShowsItsName) {
         paint();
         std::vector<uint32_t> px;
         for (int32_t y = meter->y(); y < meter->y() + meter->height(); ++y)
-            for (int32_t x = meter->x(); x < meter->x() + meter->width(); ++x) px.push_back(surface.pixelAt(x, y));
+            for (int32_t x = meter->x(); x < meter->x() + meter->width(); ++x)
+                px.push_back(surface.pixelAt(x, y));
         for (const auto& earlier : frames) EXPECT_NE(px, earlier) << "cents " << c;
         frames.push_back(px);
     }
@@ -890,8 +941,8 @@ TEST(EmbeddedSkinOnTheTuner, ATonesReadingReachesTheControls) {
         tuner.resetProcessing();
         std::vector<float> tone(66150);
         for (size_t i = 0; i < tone.size(); ++i)
-            tone[i] = static_cast<float>(0.5 * std::sin(2.0 * 3.14159265358979323846 * c.hz *
-                                                        static_cast<double>(i) / 44100.0));
+            tone[i] = static_cast<float>(
+                0.5 * std::sin(2.0 * 3.14159265358979323846 * c.hz * static_cast<double>(i) / 44100.0));
         tunertest::readings(tuner, tone, 512);
         paintAll(false);
         char text[16];

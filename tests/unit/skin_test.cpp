@@ -928,9 +928,37 @@ TEST(SkinControl, RealArguments) {
         const char* text;
         double value;
     } cases[] = {
-        {"1.0", 1.0},     {"-2.5", -2.5},  {"+0.25", 0.25}, {"3", 3.0},   {"1e2", 100.0}, {"Inf", inf},
-        {"inf", inf},     {"-INF", -inf},  {"abc", 0.0},    {"", 0.0},    {"1.5x", 1.5},  {"1e999", inf},
-        {"-1e999", -inf}, {"1e-999", 0.0}, {"+-1", 0.0},    {"1,5", 1.0},
+        {"1.0", 1.0},
+        {"-2.5", -2.5},
+        {"+0.25", 0.25},
+        {"3", 3.0},
+        {"1e2", 100.0},
+        {"Inf", inf},
+        {"inf", inf},
+        {"-INF", -inf},
+        {"abc", 0.0},
+        {"", 0.0},
+        {"1.5x", 1.5},
+        {"1e999", inf},
+        {"-1e999", -inf},
+        {"1e-999", 0.0},
+        {"+-1", 0.0},
+        {"1,5", 1.0},
+        // blanks before the number, hexadecimal and the words from_chars would take
+        {" 1.5", 1.5},
+        {"\t-2", -2.0},
+        {"0x10", 0.0},
+        {"0x1p3", 0.0},
+        {"nan", 0.0},
+        {"-NaN", 0.0},
+        {"infinity", 0.0},
+        {"+Inf", 0.0},
+        {" Inf", 0.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"1e", 1.0},
+        {"1e+", 1.0},
+        {"-.e1", 0.0},
     };
     for (const Case& c : cases) EXPECT_EQ(JtControl::parseRealArgument(c.text), c.value) << c.text;
     EXPECT_EQ(JtControl::parseRealArgument(nullptr), 0.0);
@@ -1082,6 +1110,26 @@ TEST(SkinFont, DrawTextBlitsGlyphsWithTheirAlpha) {
     EXPECT_EQ(surface.pixelAt(left, top + 3), 0u);  // the strip's fourth row is never drawn
 }
 
+TEST(SkinFont, AGlyphImageNarrowerThanTheWidthsDrawsWhatLiesInside) {
+    // 95 glyphs of 3 pixels need 285 columns; the image has 98. The width is not
+    // compared: the font is made, '@' (columns 96 to 98) loses its last column and
+    // '~' (282 to 284) lies wholly beyond the edge; the text still advances by them.
+    const std::string description = "CharHeight 2\nCharDefaultWidth 3\n";
+    JtMemoryStream stream(description.data(), description.size());
+    std::unique_ptr<JtSkinFont> font = JtSkinFont::fromDescription(&stream, glyphStrip(98, 2));
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->offset(95), 285);
+    JtSurface surface(12, 3);
+    EXPECT_EQ(font->textWidth(surface, "@~@"), 9);
+    font->drawText(surface, "@~@", 0, 0, 12, 2, JtFont::kAlignLeft);
+    const uint32_t expected[12] = {0xFF000060u, 0xFF000061u, 0, 0, 0, 0,
+                                   0xFF000060u, 0xFF000061u, 0, 0, 0, 0};
+    for (int32_t row = 0; row < 2; ++row)
+        for (int32_t x = 0; x < 12; ++x)
+            EXPECT_EQ(surface.pixelAt(x, row) & 0xFFFFFFu, expected[x] & 0xFFFFFFu) << x << "," << row;
+    for (int32_t x = 0; x < 12; ++x) EXPECT_EQ(surface.pixelAt(x, 2), 0u) << x;
+}
+
 TEST(SkinFont, AlignmentAndViewportClip) {
     std::unique_ptr<JtSkinFont> font = fixtureFont();
     ASSERT_TRUE(font);
@@ -1159,7 +1207,11 @@ TEST(SkinFont, FileNamesStayInTheLibraryFolder) {
         bool plain;
     } cases[] = {
         {"font.txt", true},
-        {"a..b", false},
+        {"a..b", true},
+        {"my..font.txt", true},
+        {"...", true},
+        {"..font", true},
+        {"font..", true},
         {"..", false},
         {"../font.txt", false},
         {"sub/font.txt", false},

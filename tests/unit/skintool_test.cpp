@@ -311,7 +311,7 @@ TEST_F(SkinTool, EveryRefusalNamesItsLineAndReason) {
         {"skin font with a bad description line", "\nAddResource f SkinFont bad.txt glyphs.png\n", 2,
          "SkinFont: description line 3: CharWidth needs a code 32..126 and a width of at least 1"},
         {"skin font outside the folder", "AddResource f SkinFont ../bad.txt glyphs.png\n", 1,
-         "SkinFont: \"../bad.txt\" is not a plain file name (no folders, no \"..\")"},
+         "SkinFont: \"../bad.txt\" is not a file of the folder itself (no /, \\ or :, not ..)"},
     };
     for (const RefusalCase& c : fromFolder) {
         SCOPED_TRACE(c.what);

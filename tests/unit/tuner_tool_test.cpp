@@ -124,6 +124,50 @@ TEST(TunerTool, BlockOfOneGivesTheEffectsReadingsExactly) {
     std::remove(path.c_str());
 }
 
+TEST(TunerTool, BlocksStraddlingTheFilesReadChunksGiveTheEffectsReadings) {
+    // Longer than several of the tool's reads, in blocks that divide none of them,
+    // ending in a partial block.
+    const std::vector<float> pluck = signals::pluck(196, 0.9995, 5u, 44100 * 5 + 77);
+    const std::string path = writeWav("long.wav", 44100, {pluck});
+    for (int block : {4099, 65536 + 3}) {
+        SCOPED_TRACE(block);
+        const ToolRun r = runTool(path + " --block " + std::to_string(block));
+        ASSERT_EQ(r.status, 0) << r.err;
+        TunerPlugin t(nullptr);
+        t.setSampleRate(44100.0f);
+        const std::vector<std::string> expected = tunertest::readings(t, pluck, block);
+        ASSERT_GT(expected.size(), 1u);
+        ASSERT_EQ(r.out.size(), expected.size() + 1);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const std::string& l = r.out[i];
+            const size_t first = l.find(' ');
+            const size_t second = l.find(' ', first + 1);
+            EXPECT_EQ(l.substr(0, first) + l.substr(second), expected[i]);
+        }
+    }
+    std::remove(path.c_str());
+}
+
+TEST(TunerTool, AReadingInTheLastBlockIsTheMostFrequentNote) {
+    // The file ends with the frame of the first publication, in a partial block.
+    std::vector<float> tone = signals::tone(440.0, 0.5, 44100.0, 44100);
+    TunerPlugin t(nullptr);
+    t.setSampleRate(44100.0f);
+    const std::vector<std::string> lines = tunertest::readings(t, tone, 1);
+    ASSERT_FALSE(lines.empty());
+    const size_t first = std::stoul(lines[0]);
+    ASSERT_NE((first + 1) % 512, 0u);
+    tone.resize(first + 1);
+    const std::string path = writeWav("last.wav", 44100, {tone});
+    const ToolRun r = runTool(path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.out.size(), 2u);
+    EXPECT_EQ(r.out[0].rfind(std::to_string(first) + " ", 0), 0u) << r.out[0];
+    EXPECT_NE(r.out[1].find("# readings 1, "), std::string::npos) << r.out[1];
+    EXPECT_NE(r.out[1].find("most frequent note A"), std::string::npos) << r.out[1];
+    std::remove(path.c_str());
+}
+
 TEST(TunerTool, SilenceStereoAndTuneOption) {
     const std::vector<float> silent(22050, 0.0f);
     const std::string quiet = writeWav("silence.wav", 44100, {silent, silent});

@@ -617,6 +617,26 @@ TEST_F(EditorFixture, ABoxThatCannotBeCreatedNeitherFreezesTheViewNorTakesTheKey
     EXPECT_TRUE(hasPendingPaint(viewWindow()));
 }
 
+TEST_F(EditorFixture, ClosingTheEditorWithTheBoxOpenCommitsTheTypedText) {
+    const float before = plugin.getParameter(0);
+    clickValue();
+    typeKeys({'4', '4', '3'});
+    ASSERT_TRUE(value->box.isOpen());
+    editor->close();
+    pump();
+    EXPECT_FALSE(value->box.isOpen());
+    EXPECT_DOUBLE_EQ(plugin.readValue(0), 443.0);
+    ASSERT_EQ(automationLog().size(), 2u);
+    EXPECT_FLOAT_EQ(automationLog()[0].value, before);
+    EXPECT_FLOAT_EQ(automationLog()[1].value, plugin.getParameter(0));
+    EXPECT_FALSE(JtTextEdit::keyboardHookInstalled());
+    // The keyboard is the host's again.
+    EXPECT_EQ(GetFocus(), host);
+    ASSERT_TRUE(editor->open(host));
+    view = editor->view();
+    EXPECT_FALSE(view->repaintSuspended());
+}
+
 // Windows takes the focus from a child whose parent is being destroyed; Wine does
 // not, so the test does it for it when the view gets WM_DESTROY.
 HWND gDoomedView = nullptr;

@@ -24,6 +24,7 @@ namespace {
 constexpr int kExitError = 2;
 constexpr long kDefaultBlock = 512;
 constexpr long kMaxBlock = 1 << 20;
+constexpr size_t kReadFrames = 1 << 16;
 constexpr const char* kUsage = "usage: orvane-tune FILE [--tune HZ] [--block N]";
 
 int fail(const std::string& message) {
@@ -124,42 +125,62 @@ int main(int argc, char** argv) {
 
     const size_t block = static_cast<size_t>(options.block);
     const size_t channels = static_cast<size_t>(info.channels);
-    std::vector<float> interleaved(block * channels);
+    // The file is read in large chunks whatever the block size: one read per block of
+    // a few frames would spend its time in system calls. A chunk holds whole blocks.
+    const size_t chunk = block * ((kReadFrames + block - 1) / block);
+    std::vector<float> interleaved(chunk * channels);
     std::vector<float> left(block), right(block), outLeft(block), outRight(block);
     Reading last;
     long long frames = 0;
     long readings = 0;
     long long firstReading = -1;
-    std::map<std::string, long long> noteFrames;  // frames each note was shown for
+    // Frames each note was shown for, from the frame of its line to the next line or
+    // the end of the file.
+    std::map<std::string, long long> noteFrames;
     std::string shownNote;
-    for (;;) {
-        const sf_count_t got = sf_readf_float(file, interleaved.data(), static_cast<sf_count_t>(block));
-        if (got <= 0) break;
-        const size_t n = static_cast<size_t>(got);
-        for (size_t i = 0; i < n; ++i) {
-            left[i] = interleaved[i * channels];
-            right[i] = interleaved[i * channels + channels - 1];
+    bool ended = false;
+    while (!ended) {
+        size_t filled = 0;
+        while (filled < chunk) {
+            const sf_count_t got = sf_readf_float(file, interleaved.data() + filled * channels,
+                                                  static_cast<sf_count_t>(chunk - filled));
+            if (got <= 0) {
+                ended = true;
+                break;
+            }
+            filled += static_cast<size_t>(got);
         }
-        float* in[2] = {left.data(), right.data()};
-        float* out[2] = {outLeft.data(), outRight.data()};
-        tuner->processReplacing(in, out, static_cast<VstInt32>(n));
-        if (!shownNote.empty()) noteFrames[shownNote] += static_cast<long long>(n);
-        frames += static_cast<long long>(n);
+        for (size_t start = 0; start < filled; start += block) {
+            const size_t n = filled - start < block ? filled - start : block;
+            const float* frame = interleaved.data() + start * channels;
+            for (size_t i = 0; i < n; ++i) {
+                left[i] = frame[i * channels];
+                right[i] = frame[i * channels + channels - 1];
+            }
+            float* in[2] = {left.data(), right.data()};
+            float* out[2] = {outLeft.data(), outRight.data()};
+            tuner->processReplacing(in, out, static_cast<VstInt32>(n));
+            if (!shownNote.empty()) noteFrames[shownNote] += static_cast<long long>(n);
+            frames += static_cast<long long>(n);
 
-        const Reading now = readingOf(*tuner);
-        if (now == last) continue;
-        last = now;
-        const long long sample = frames - 1;
-        const double seconds = static_cast<double>(sample) / rate;
-        if (now.empty()) {
-            std::printf("%lld %.4f -\n", sample, seconds);
-        } else {
-            std::printf("%lld %.4f %s %s %s\n", sample, seconds, orDash(now.frequency).c_str(),
-                        orDash(now.note).c_str(), orDash(now.cents).c_str());
-            ++readings;
-            if (firstReading < 0) firstReading = sample;
+            const Reading now = readingOf(*tuner);
+            if (now == last) continue;
+            last = now;
+            const long long sample = frames - 1;
+            const double seconds = static_cast<double>(sample) / rate;
+            // The block's last frame already shows the new reading.
+            if (!shownNote.empty()) --noteFrames[shownNote];
+            if (now.empty()) {
+                std::printf("%lld %.4f -\n", sample, seconds);
+            } else {
+                std::printf("%lld %.4f %s %s %s\n", sample, seconds, orDash(now.frequency).c_str(),
+                            orDash(now.note).c_str(), orDash(now.cents).c_str());
+                ++readings;
+                if (firstReading < 0) firstReading = sample;
+                ++noteFrames[now.note];
+            }
+            shownNote = now.note;
         }
-        shownNote = now.note;
     }
     if (sf_error(file) != SF_ERR_NO_ERROR)
         return fail("cannot read " + options.file + ": " + sf_strerror(file));

@@ -20,7 +20,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 MODEL = os.path.join(HERE, "pitch_model.py")
 FIXTURES = os.path.join(HERE, "..", "..", "tests", "fixtures", "analysis-reference")
 
-UPDATE = """        if d != 0 and math.isfinite(d):
+UPDATE = """        if d != 0 and not math.isnan(d):
             self.stab.update(d)
 """
 
@@ -70,8 +70,11 @@ MISREADINGS = {
         ("        self.stab.tick()\n        self.pos.step(y)", "        self.pos.step(y)"),
         (UPDATE, UPDATE + "        self.stab.tick()\n")]),
     "timeout_without_plus_one": ("accepted timeout trunc(D x 16) without + 1", [
-        ("self.accepted_timeout = trunc(d * self.factor) + 1",
-         "self.accepted_timeout = trunc(d * self.factor)")]),
+        ("self.accepted_timeout = timeout_samples(d * self.factor)",
+         "self.accepted_timeout = timeout_samples(d * self.factor) - 1")]),
+    "infinite_estimate_dropped": ("an infinite estimate does not reach the stabiliser", [
+        ("        if d != 0 and not math.isnan(d):\n            self.stab.update(d)",
+         "        if d != 0 and math.isfinite(d):\n            self.stab.update(d)")]),
     "candidate_timeout_keeps_count": ("a candidate timeout keeps the confirmation count", [
         ("                self.candidate_timeout = 0\n                self.count = 0",
          "                self.candidate_timeout = 0")]),

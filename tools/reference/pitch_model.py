@@ -55,6 +55,19 @@ def trunc(x):
     return int(math.trunc(x))
 
 
+INT32_MIN = -(2 ** 31)
+INT32_MAX = 2 ** 31 - 1
+
+
+def timeout_samples(x):
+    """trunc(x) + 1 held to the int32 range the plug-in counts in; infinities saturate."""
+    if x == math.inf:
+        return INT32_MAX
+    if x == -math.inf:
+        return INT32_MIN
+    return max(INT32_MIN, min(INT32_MAX, trunc(x) + 1))
+
+
 def wrap12(i):
     return 0 if i + 1 == LIST_SIZE else i + 1
 
@@ -218,7 +231,7 @@ class PeriodStabiliser:
     def accept(self, d):
         self.accepted = d
         self.count = 0
-        self.accepted_timeout = trunc(d * self.factor) + 1
+        self.accepted_timeout = timeout_samples(d * self.factor)
 
     def update(self, d):
         if self.accepted != 0 and ratio(d, self.accepted) < 1.1:
@@ -231,7 +244,7 @@ class PeriodStabiliser:
             else:
                 self.count = 0
         self.candidate = d
-        self.candidate_timeout = trunc(d * self.factor) + 1
+        self.candidate_timeout = timeout_samples(d * self.factor)
 
 
 # ------------------------------------------------------------ tuning result
@@ -319,9 +332,10 @@ class Tuner:
         self.pos.step(y)
         self.neg.step(-y)
         d = self.neg.period if not (self.neg.period < self.pos.period) else self.pos.period
-        # A non-finite estimate (only from a stale entry) carries no period, and its
-        # timeout would not be an integer.
-        if d != 0 and math.isfinite(d):
+        # An infinite estimate (a stale entry's zero divisor) is an estimate like any
+        # other; NaN (an infinite sample, or 0 / 0) compares unequal to everything and
+        # has no timeout, so it counts as none.
+        if d != 0 and not math.isnan(d):
             self.stab.update(d)
         event = self.result.step(self.stab.accepted, self.rate)
         return d, event
@@ -355,21 +369,21 @@ def poly_sin(x):
 
 SIGNAL_KEYS = ["rate", "length", "f0", "f1", "glide_start", "glide_end",
                "amp", "decay", "stop", "restart", "right_scale", "dc", "burst_every", "burst_len", "burst_switch",
-               "burst_every2", "noise", "tune", "tune_at", "tune2", "bypass_on", "bypass_off",
+               "burst_every2", "noise", "clip", "hold", "tune", "tune_at", "tune2", "bypass_on", "bypass_off",
                "reconfigure_at"]
 
 
 def generate(sig):
     """Yields (left, right) 32-bit sample values as Python floats.
 
-    A sine of amplitude amp (times decay each sample) plus dc, silent from stop
-    until restart; its frequency moves linearly from f0 to f1 between glide_start
-    and glide_end. With burst_every > 0 the tone sounds only for the first burst_len
-    samples of every burst_every, each burst starting at phase 0; from sample
+    A sine of amplitude amp (times decay each sample), clipped to [-clip, clip]
+    when clip > 0, plus dc, held at the value hold from stop until restart; its
+    frequency moves linearly from f0 to f1 between glide_start and glide_end. With
+    burst_every > 0 the tone sounds only for the first burst_len samples of every
+    burst_every (hold between them), each burst starting at phase 0; from sample
     burst_switch on, the bursts come every burst_every2 samples, the first at
-    burst_switch. noise adds a
-    uniform value in [-noise/2, noise/2) from a 32-bit linear congruential generator
-    while the tone sounds.
+    burst_switch (none when burst_every2 is 0). noise adds a uniform value in [-noise/2, noise/2) from a 32-bit
+    linear congruential generator while the tone sounds.
     """
     rate = float(sig["rate"])
     f0 = sig["f0"]
@@ -387,20 +401,26 @@ def generate(sig):
     switch = sig["burst_switch"]
     every2 = sig["burst_every2"]
     noise = sig["noise"]
+    clip = sig["clip"]
+    hold = sig["hold"]
     seed = 12345
     phase = 0.0
     for i in range(sig["length"]):
         on = i < stop or i >= restart
-        if every > 0:
+        period = every if i < switch else every2
+        if period > 0:
             k = i % every if i < switch else (i - switch) % every2
             if k == 0:
                 phase = 0.0
             on = on and k < burst
         if on:
             seed = (seed * 1664525 + 1013904223) % 4294967296
-            value = dc + amp * poly_sin(phase) + noise * (seed / 4294967296.0 - 0.5)
+            tone = amp * poly_sin(phase)
+            if clip > 0:
+                tone = max(-clip, min(clip, tone))
+            value = dc + tone + noise * (seed / 4294967296.0 - 0.5)
         else:
-            value = 0.0
+            value = hold
         left = to_float32(value)
         right = to_float32(value * rscale)
         yield left, right
@@ -500,11 +520,20 @@ CASES = [
     # than the ring until the write position reaches them; then a tone
     ("faint440", dict(rate=44100, length=22000, f0=0.0, f1=440.0, glide_start=16000,
                       glide_end=16001, amp=0.5, noise=0.00017), 8),
+    # a low square wave on an offset, its level then held flat above the threshold for
+    # 0.15 s (more than a ring length: crossings of the square wave come back to life
+    # with flat samples), then a pulse train: its first crossings match revived entries,
+    # whose refinement divides by zero, and those infinite estimates reset the count
+    # while the pulse train's pitch is being confirmed
+    ("flathold", dict(rate=44100, length=64020, f0=42.2, f1=2000.0, glide_start=50745,
+                      glide_end=50745, amp=10.0, clip=0.5, dc=0.1, stop=44100, restart=50745,
+                      hold=0.05, burst_len=22, burst_switch=50745, burst_every2=322,
+                      noise=0.05), 8),
 ]
 
 
 DEFAULTS = dict(glide_start=0, glide_end=0, decay=1.0, right_scale=1.0, dc=0.0, burst_every=0,
-                burst_len=0, noise=0.0, tune=440.0, tune_at=-1, tune2=440.0, bypass_on=-1,
+                burst_len=0, noise=0.0, clip=0.0, hold=0.0, tune=440.0, tune_at=-1, tune2=440.0, bypass_on=-1,
                 bypass_off=-1, reconfigure_at=-1)
 
 
@@ -548,7 +577,7 @@ def run_case(name, sig, listed):
         if bypassed:
             continue
         d, event = tuner.step(left, right)
-        if d != 0 and math.isfinite(d):
+        if d != 0 and not math.isnan(d):
             est_hash = fnv_word(est_hash, i, 4)
             est_hash = fnv_word(est_hash, struct.unpack("<Q", struct.pack("<d", d))[0], 8)
             est_count += 1

@@ -1,8 +1,5 @@
 #include "controls/display/JtControl.h"
 
-#include <charconv>
-#include <limits>
-
 #include "base/JtText.h"
 #include "gui/JtPrimitives.h"
 #include "gui/JtSurface.h"
@@ -84,26 +81,4 @@ int32_t JtControl::findCommand(JtPlugin* plugin, const char* name) {
     return index;
 }
 
-double JtControl::parseRealArgument(const char* text) {
-    if (!text) return 0.0;
-    if (jtEqualsNoCase(text, "-Inf")) return -std::numeric_limits<double>::infinity();
-    if (jtEqualsNoCase(text, "Inf")) return std::numeric_limits<double>::infinity();
-    // from_chars ignores the locale (a host may have set one with a decimal comma)
-    // and takes no leading '+', which a skin may write.
-    const char* first = text;
-    if (*first == '+' && first[1] != '-') ++first;
-    const char* last = first + jtTextLength(first, 256);
-    double value = 0.0;
-    const std::from_chars_result r = std::from_chars(first, last, value, std::chars_format::general);
-    if (r.ec == std::errc::result_out_of_range) {
-        // from_chars leaves the value to us: a negative exponent underflowed to zero,
-        // anything else overflowed to the infinity of its sign.
-        const bool negative = *first == '-';
-        const char* e = first;
-        while (e < r.ptr && *e != 'e' && *e != 'E') ++e;
-        if (e + 1 < r.ptr && e[1] == '-') return negative ? -0.0 : 0.0;
-        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    }
-    if (r.ec != std::errc()) return 0.0;
-    return value;
-}
+double JtControl::parseRealArgument(const char* text) { return jtReadReal(text); }

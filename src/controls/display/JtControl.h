@@ -88,10 +88,11 @@ public:
     // skin/JtSkinReporter.h); a creator refuses through them or through jtRefuse.
     static int32_t findParameter(JtPlugin* plugin, const char* name);
     static int32_t findCommand(JtPlugin* plugin, const char* name);
-    // A real number of an AddControl line: "-Inf" and "Inf" (any letter case) are
-    // the infinities, anything else is read as a decimal number with a '.' point
-    // whatever the host's locale, as far as it is one; text that is not a number
-    // reads as 0.
+    // A real number of an AddControl line, read as typed values are (jtReadReal):
+    // "-Inf" and "Inf" (any letter case) are the infinities; otherwise leading
+    // blanks are skipped and the longest decimal prefix is read with a '.' point
+    // whatever the host's locale; text that is not a number, "nan" included, reads
+    // as 0.
     static double parseRealArgument(const char* text);
 
     // Asks the view to repaint its window soon: for a control that changed its own

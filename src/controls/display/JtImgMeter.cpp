@@ -94,7 +94,10 @@ void JtImgFracMeter::prepare(JtSurface& surface) { takeSnapshot(surface); }
 
 int32_t JtImgFracMeter::frameFor(double value) const {
     const int32_t last = lastFrameOf(image_);
-    const int32_t f = truncateToFrame(static_cast<double>(last) * value);
+    const double product = static_cast<double>(last) * value;
+    // A product too large for an integer (+inf included) still lies above every frame.
+    if (product >= 2147483648.0) return last;
+    const int32_t f = truncateToFrame(product);
     if (f < 0) return 0;
     return f > last ? last : f;
 }

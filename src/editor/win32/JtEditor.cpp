@@ -42,7 +42,14 @@ bool JtEditor::open(void* parent) {
 void JtEditor::close() {
     if (view_) {
         HWND window = view_->getHandle();
-        if (window && IsWindow(window)) DestroyWindow(window);
+        if (window && IsWindow(window)) {
+            // Wine destroys a focused child without WM_KILLFOCUS, which would drop an
+            // open text box's typed value and leave the focus nowhere. Handing the
+            // focus to the host's window first makes the box commit, as on Windows.
+            HWND focus = GetFocus();
+            if (focus && (focus == window || IsChild(window, focus))) SetFocus(GetParent(window));
+            DestroyWindow(window);
+        }
         view_->setHandle(nullptr);
     }
     systemWindow_ = nullptr;

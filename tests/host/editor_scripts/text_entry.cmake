@@ -1,7 +1,7 @@
 # Typing a new reference pitch: a click on the value opens the box with "440"
 # selected; 442 and Enter set Tune with two automation messages and the keystrokes
-# never reach the host's own message loop; Escape leaves Tune alone; without a box
-# the host gets its keystrokes.
+# never reach the host's own message loop; Escape leaves Tune alone; closing the
+# editor commits; without a box the host gets its keystrokes.
 include("${CMAKE_CURRENT_LIST_DIR}/editor_common.cmake")
 
 # The middle of the value control (116, 182, 47 x 14).
@@ -25,6 +25,14 @@ run_editor("type 437 and Escape" --click ${click}@0.4 --type 437{esc}@0.9 --scre
 expect_output("Tune stays 440" "instance 0 param 0: [0-9.]+ \"440\"")
 expect_output("no automation" "automation: 0\n")
 expect_output("no keystroke reached the host with the box open" "host key-downs: 0\n")
+
+# Closing the editor while the box is open (the host closes and opens it again)
+# commits what was typed, as any other loss of focus does.
+run_editor("type 443 and close the editor" --click ${click}@0.4 --type 443@0.9 --reopen 1.3
+           --screenshot "${wwork}/reopen.png" --at 1.7)
+expect_output("the editor was closed and opened again" "reopened at")
+expect_output("Tune is 443" "instance 0 param 0: [0-9.]+ \"443\"")
+expect_output("two automation messages" "automation: 2\n")
 
 run_editor("keys without a box" --type 7@0.5 --screenshot "${wwork}/nobox.png" --at 1.0)
 expect_output("the host sees its keystrokes" "host key-downs: [1-9]")
