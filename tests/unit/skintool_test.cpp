@@ -22,16 +22,17 @@
 #include "PngWriter.h"
 #include "SkinSession.h"
 #include "ToolEffects.h"
+#include "controls/JtControlLibraries.h"
 #include "controls/display/JtDisplayControls.h"
 #include "editor/JtEditorPainter.h"
 #include "gui/JtSurface.h"
 #include "image/PngDecoder.h"
 #include "platform/Platform.h"
-#include "shell/TunerPlugin.h"
+#include "skin/JtControlFactory.h"
 #include "skin/JtSkin.h"
 #include "skin/JtSkinParser.h"
 #include "skin/JtStream.h"
-#include "skin/TunerControlFactory.h"
+#include "tuner/TunerPlugin.h"
 
 namespace fs = std::filesystem;
 using skintool::Picture;
@@ -98,8 +99,7 @@ EditorFace editorFace(double frequency, float tuneNormalised) {
     face.cents = plugin.cents();
     plugin.readFrequencyText(face.frequency, sizeof face.frequency);
 
-    TunerControlFactory factory(&plugin);
-    registerDisplayControls(factory);
+    JtControlFactory factory(&plugin, kFrameworkControls, kCentDisplayCreators);
     std::unique_ptr<JtSkin> skin(loadEmbeddedSkin(factory));
     EXPECT_NE(skin, nullptr);
     if (!skin) return face;
@@ -283,8 +283,7 @@ TEST_F(SkinTool, EveryRefusalNamesItsLineAndReason) {
 
         // Listening changes nothing: the plug-in's own parse keeps the same lines.
         TunerPlugin plugin(nullptr);
-        TunerControlFactory factory(&plugin);
-        registerDisplayControls(factory);
+        JtControlFactory factory(&plugin, kFrameworkControls, kCentDisplayCreators);
         JtMemoryStream stream(c.text.data(), c.text.size());
         std::unique_ptr<JtSkin> silent(parseSkin(&stream, factory));
         ASSERT_EQ(silent != nullptr, session.skin() != nullptr);

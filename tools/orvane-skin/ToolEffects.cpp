@@ -1,28 +1,28 @@
 #include "ToolEffects.h"
 
+#include <new>
+
 #include "OrvaneResources.h"
 #include "base/JtText.h"
+#include "controls/JtControlLibraries.h"
 #include "controls/display/JtDisplayControls.h"
 #include "platform/Platform.h"
-#include "shell/TunerPlugin.h"
-#include "skin/TunerControlFactory.h"
+#include "shell/JtEffectCreation.h"
+#include "skin/JtControlFactory.h"
+#include "tuner/TunerPlugin.h"
 
 namespace skintool {
 namespace {
 
-// The rate a plug-in library sets before the host sends its own.
-constexpr float kInitialRate = 44100.0f;
+JtPlugin* constructTuner(audioMasterCallback host) { return new (std::nothrow) TunerPlugin(host); }
 
 std::unique_ptr<JtPlugin> createTuner() {
-    auto plugin = std::make_unique<TunerPlugin>(nullptr);
-    plugin->setSampleRate(kInitialRate);
-    return plugin;
+    return std::unique_ptr<JtPlugin>(createCompleteEffect(constructTuner, nullptr));
 }
 
+// As Orvane.dll's definition: the cent displays are the tuner's own keywords.
 std::unique_ptr<JtControlFactory> tunerFactory(JtPlugin& plugin) {
-    auto factory = std::make_unique<TunerControlFactory>(&plugin);
-    registerDisplayControls(*factory);
-    return factory;
+    return std::make_unique<JtControlFactory>(&plugin, kFrameworkControls, kCentDisplayCreators);
 }
 
 void registerTuner() {
