@@ -16,9 +16,8 @@
 namespace {
 
 const char* const kAwaitingCreator[] = {
-    "JtDefPot",     "JtKnob",        "JtField",       "JtDialField",  "JtDefSwitch", "JtKnobButton",
-    "JtTextButton", "JtTextCommand", "JtTextPageSel", "JtTextSwitch", "JtImgPot",    "JtImgSwitch",
-    "JtDefPageSel", "JtKnobCommand", "JtImgCommand",  "JtDefRadio",
+    "JtDefPot",     "JtKnob",   "JtDialField", "JtDefSwitch",
+    "JtTextSwitch", "JtImgPot", "JtImgSwitch", "JtDefRadio",
 };
 
 bool awaiting(const char* keyword) {
