@@ -249,6 +249,8 @@ TEST_F(SkinTool, EveryRefusalNamesItsLineAndReason) {
          "JtDefMeter: takes 5 arguments, got 4"},
         {"unknown parameter", kPrelude + "AddControl 1 0 0 10 10 JtValue Tone font\n", 6,
          "JtValue: unknown parameter \"Tone\""},
+        {"unknown command", kPrelude + "AddControl 1 0 0 10 10 JtImgCommand Reset note\n", 6,
+         "JtImgCommand: unknown command \"Reset\""},
         {"unknown feature", kPrelude + "AddControl 1 0 0 10 10 JtFeatureText Freq font\n", 6,
          "JtFeatureText: unknown feature \"Freq\""},
         {"feature of the wrong type", kPrelude + "AddControl 1 0 0 10 10 JtFeatureText NoteInt font\n", 6,
