@@ -16,8 +16,7 @@
 namespace {
 
 const char* const kAwaitingCreator[] = {
-    "JtDefPot",     "JtKnob",   "JtDialField", "JtDefSwitch",
-    "JtTextSwitch", "JtImgPot", "JtImgSwitch", "JtDefRadio",
+    "JtDialField",
 };
 
 bool awaiting(const char* keyword) {

@@ -3,6 +3,8 @@
 #include "controls/display/JtControl.h"
 #include "controls/input/JtLayout.h"
 #include "gui/JtPrimitives.h"
+#include "params/JtParameter.h"
+#include "shell/JtPlugin.h"
 #include "skin/JtResource.h"
 
 namespace jt::input {
@@ -25,6 +27,21 @@ bool findColour(JtSkin* skin, const char* name, JtColour& out) {
     out = r->colour();
     return true;
 }
+
+const JtImageResource* findFramedImage(JtSkin* skin, const char* name, int32_t minFrames) {
+    const JtImageResource* image = findImage(skin, name);
+    if (!image || image->frameCount() < minFrames) return nullptr;
+    if (int64_t{image->rows()} * image->columns() < image->frameCount()) return nullptr;
+    return image;
+}
+
+const char* parameterDisplayName(JtPlugin* plugin, int32_t index) {
+    const JtParameter* parameter = plugin ? plugin->parameter(index) : nullptr;
+    if (!parameter) return "";
+    return parameter->longName()[0] ? parameter->longName() : parameter->shortName();
+}
+
+double pointerAngle(double value) { return value * 4.71238898038469 + 0.785398163397448; }
 
 void fillRect(JtSurface& surface, const JtRect& rect, const JtColour& colour) {
     ::fillRect(surface, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, colour);
