@@ -1,6 +1,17 @@
 # Helpers every subsystem, tool and test uses, so no target re-lists another's sources.
 
-set(ORVANE_BIN_DIR "${CMAKE_SOURCE_DIR}/build/bin")
+# The Windows architecture by the names hosts and installers give them; 64-bit
+# products sit apart under that name.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(ORVANE_ARCH x64)
+else()
+  set(ORVANE_ARCH x86)
+endif()
+if(WIN32 AND ORVANE_ARCH STREQUAL "x64")
+  set(ORVANE_BIN_DIR "${CMAKE_SOURCE_DIR}/build/bin/x64")
+else()
+  set(ORVANE_BIN_DIR "${CMAKE_SOURCE_DIR}/build/bin")
+endif()
 
 # Exact floating point everywhere: the analysis must be bit-for-bit the same on
 # every build, so no fused or reassociated arithmetic.
@@ -9,6 +20,11 @@ add_compile_options(-ffp-contract=off -fno-fast-math)
 # a realigned stack, because hosts may call us on a 4-byte-aligned one.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
   add_compile_options(-msse2 -mfpmath=sse -mstackrealign)
+endif()
+# Windows plug-ins ship without symbols: the static runtime would bring its debug
+# sections along and more than double the file.
+if(WIN32)
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:-s>)
 endif()
 add_compile_options(-Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
 if(ORVANE_WERROR)

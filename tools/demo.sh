@@ -37,6 +37,20 @@ step "The tuner passes the audio through unchanged" \
     orvane_host compare "Z:$out/a2.wav" "Z:$out/a2-through-orvane.wav"
 step "The same in double precision, with Tune at 442 Hz in program 2" \
     orvane_host process "Z:$plugin" "Z:$out/a2.wav" "Z:$out/a2-double.wav" --double --program 2 --param 0=0.7
+
+# Orvane Level, the framework's second effect: a stereo gain and level meter.
+level="$bin/OrvaneLevel.dll"
+if [ -f "$level" ]; then
+    step "Orvane Level: what a host learns when it scans it" orvane_host info "Z:$level"
+    step "Orvane Level at its defaults (program 0, \"Unity\")" \
+        orvane_host process "Z:$level" "Z:$out/a2.wav" "Z:$out/a2-through-level.wav" --block 512
+    step "At its defaults the audio comes out bit for bit" \
+        orvane_host compare "Z:$out/a2.wav" "Z:$out/a2-through-level.wav"
+    step "Program 1 (\"-6 dB\"): the same tone through Orvane Level" \
+        orvane_host process "Z:$level" "Z:$out/a2.wav" "Z:$out/a2-level-6db.wav" --program 1
+    step "The output is the input times 10^(-6/20) = 0.5011872336272722" \
+        orvane_host compare "Z:$out/a2.wav" "Z:$out/a2-level-6db.wav" --gain 0.5011872336272722
+fi
 echo
 echo "demo: files in $out"
 
@@ -70,3 +84,32 @@ step "The same string against Tune 445 Hz: the meter shows it flat" \
 echo
 echo "demo: editor screenshots in $shots:"
 ls -1 "$shots"/*.png
+
+# Orvane Level, the framework's example effect: its start page (Meters) in a real
+# editor window while a steady stereo tone plays (left -8 dBFS, right -14 dBFS), then
+# the same with +6 dB of gain so the left channel's peak goes over 0 dB; the other
+# pages as the native build draws them (until the page selectors let the window
+# switch pages).
+level="$bin/OrvaneLevel.dll"
+if [ -f "$level" ]; then
+    shots="$out/level"
+    mkdir -p "$shots"
+    step "What a host learns when it scans Orvane Level" orvane_host info "Z:$level"
+    /usr/bin/python3 "$here/tests/host/scripts/level_meters.py" signal "$shots/steady.wav" --left 0.4 --right 0.2 --seconds 2.5
+    /usr/bin/python3 "$here/tests/host/scripts/level_meters.py" signal "$shots/loud.wav" --left 0.8 --right 0.05 --seconds 2.5
+    step "Orvane Level's Meters page playing the tone (screenshot at 1.2 s)" \
+        editor_host editor "Z:$level" --audio "Z:$shots/steady.wav" --screenshot "Z:$shots/meters.png" --at 1.2
+    step "The same tone with the gain at +6.0 dB: the left peak turns red" \
+        editor_host editor "Z:$level" --param 0=0.8333333 --audio "Z:$shots/loud.wav" \
+        --screenshot "Z:$shots/meters-over.png" --at 1.2
+    renders="$here/build/native/level-render"
+    if [ -x "$here/build/native/tests/level_pages_test" ]; then
+        step "The pages drawn natively while a test signal plays" "$here/build/native/tests/level_pages_test" --gtest_brief=1
+        for page in meters history controls; do
+            [ -f "$renders/$page.ppm" ] && convert "$renders/$page.ppm" "$shots/page-$page.png"
+        done
+    fi
+    echo
+    echo "demo: Orvane Level's screenshots in $shots:"
+    ls -1 "$shots"/*.png
+fi

@@ -14,7 +14,8 @@ set(host_common
   -DWINE_RUN=${CMAKE_SOURCE_DIR}/cmake/wine-run.sh
   -DHOST=$<TARGET_FILE:orvane-host>
   -DFIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures/host
-  -DOBJDUMP=${CMAKE_OBJDUMP})
+  -DOBJDUMP=${CMAKE_OBJDUMP}
+  -DARCH=${ORVANE_ARCH})
 
 # orvane_host_test(name SCRIPT file PLUGIN target [TIMEOUT s] [EXTRA -Dvar=value...])
 function(orvane_host_test name)
@@ -38,4 +39,32 @@ if(TARGET Orvane)
                    EXTRA -DEDITOR=$<BOOL:$<TARGET_PROPERTY:Orvane,ORVANE_WITH_EDITOR>>)
   orvane_host_test(host_process SCRIPT process.cmake PLUGIN Orvane)
   orvane_host_test(host_stress SCRIPT stress.cmake PLUGIN Orvane)
+  # Chunks across architectures, from the 64-bit build, which make test runs after the
+  # 32-bit one has been built.
+  if(ORVANE_ARCH STREQUAL "x64")
+    set(ORVANE_X86_BIN_DIR "${CMAKE_SOURCE_DIR}/build/bin" CACHE PATH "where the 32-bit build puts its products")
+    orvane_host_test(host_chunks_across SCRIPT chunks_across.cmake PLUGIN Orvane
+                     EXTRA -DPEER_ARCH=x86 -DPEER_HOST=${ORVANE_X86_BIN_DIR}/orvane-host.exe
+                           -DPEER_PLUGIN=${ORVANE_X86_BIN_DIR}/Orvane.dll)
+  endif()
+endif()
+
+# Orvane Level through the same scripts: its own record and names, pass-through at the
+# defaults, and -6.0 dB (program 1, or Gain at 18/36) as the documented factor.
+if(TARGET OrvaneLevel)
+  orvane_host_test(host_level_dll_image SCRIPT dll_image.cmake PLUGIN OrvaneLevel)
+  orvane_host_test(host_level_info SCRIPT info.cmake PLUGIN OrvaneLevel
+                   EXTRA -DINFO=level_info.txt -DUNIQUE_ID=wkLv
+                         -DEDITOR=$<BOOL:$<TARGET_PROPERTY:OrvaneLevel,ORVANE_WITH_EDITOR>>)
+  orvane_host_test(host_level_process SCRIPT process.cmake PLUGIN OrvaneLevel
+                   EXTRA -DCHUNK_DISPLAY=12.0 -DGAIN_PROGRAM=1 -DGAIN_PARAM=0.5
+                         -DGAIN_FACTOR=0.5011872336272722)
+  orvane_host_test(host_level_stress SCRIPT stress.cmake PLUGIN OrvaneLevel EXTRA -DAT_DEFAULTS=ON)
+  find_program(ORVANE_IM_IDENTIFY identify)
+  get_target_property(level_editor OrvaneLevel ORVANE_WITH_EDITOR)
+  if(ORVANE_IM_IDENTIFY AND level_editor)
+    orvane_host_test(host_level_editor SCRIPT level_editor.cmake PLUGIN OrvaneLevel
+                     EXTRA -DSKIN=${CMAKE_SOURCE_DIR}/examples/level/level_skin.txt)
+    set_tests_properties(host_level_editor PROPERTIES RESOURCE_LOCK orvane_display_keyboard)
+  endif()
 endif()

@@ -1,7 +1,7 @@
 # LMMS (Debian's 32-bit build with its Wine helper) renders through Orvane.dll; the
 # faulty fixture effect shows that a crashing or hanging plug-in fails the check
 # clearly and in bounded time instead of passing or hanging it.
-if(NOT TARGET orvane-host)
+if(NOT TARGET orvane-host OR NOT ORVANE_ARCH STREQUAL "x86")
   return()
 endif()
 set(lmms_script "${CMAKE_CURRENT_LIST_DIR}/scripts/lmms_render.sh")
@@ -14,6 +14,15 @@ if(TARGET Orvane)
     COMMAND "${lmms_script}" $<TARGET_FILE:orvane-host> $<TARGET_FILE:Orvane>
             "${CMAKE_CURRENT_BINARY_DIR}/host/lmms" "${CMAKE_SOURCE_DIR}")
   set_tests_properties(host_lmms_render PROPERTIES TIMEOUT 900 RESOURCE_LOCK lmms
+    ENVIRONMENT "LMMS_WINEPREFIX=${lmms_prefix}")
+endif()
+
+# Orvane Level: sample-exact at unity, and -6.0 dB through a program and a parameter.
+if(TARGET OrvaneLevel)
+  add_test(NAME host_level_lmms_render
+    COMMAND "${lmms_script}" $<TARGET_FILE:orvane-host> $<TARGET_FILE:OrvaneLevel>
+            "${CMAKE_CURRENT_BINARY_DIR}/host/lmms-level" "${CMAKE_SOURCE_DIR}" "wkLv|2003520630|776[bB]4[cC]76" level)
+  set_tests_properties(host_level_lmms_render PROPERTIES TIMEOUT 900 RESOURCE_LOCK lmms
     ENVIRONMENT "LMMS_WINEPREFIX=${lmms_prefix}")
 endif()
 

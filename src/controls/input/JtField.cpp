@@ -3,11 +3,12 @@
 #include <new>
 
 #include "controls/display/JtValue.h"
+#include "controls/input/JtDefPot.h"
 #include "controls/input/JtInputArgs.h"
 #include "controls/input/JtLabel.h"
 #include "controls/input/JtLayout.h"
-#include "params/JtParameter.h"
 #include "shell/JtPlugin.h"
+#include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
 #include "skin/JtLineReader.h"
 
@@ -18,8 +19,8 @@ constexpr int32_t kInset = 2;
 
 template <typename Field>
 JtControl* createField(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 6 || !plugin) return nullptr;
-    const int32_t parameter = plugin->findParameterIndex(args[0]);
+    if (!JtControlFactory::hasArgumentCount(args, 6) || !plugin) return nullptr;
+    const int32_t parameter = JtControl::findParameter(plugin, args[0]);
     const int32_t labelWidth = readSkinInteger(args[1]);
     JtFont* font = jt::input::findFont(skin, args[2]);
     JtColour c1, c2, c3;
@@ -27,13 +28,6 @@ JtControl* createField(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*
         !jt::input::findColour(skin, args[4], c2) || !jt::input::findColour(skin, args[5], c3))
         return nullptr;
     return new (std::nothrow) Field(plugin, parameter, labelWidth, font, c1, c2, c3);
-}
-
-// The long name, or the short one when the long name is empty.
-const char* displayName(JtPlugin* plugin, int32_t index) {
-    const JtParameter* p = plugin->parameter(index);
-    if (!p) return "";
-    return p->longName()[0] ? p->longName() : p->shortName();
 }
 
 }  // namespace
@@ -52,6 +46,10 @@ JtControl* JtField::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const c
     return createField<JtField>(plugin, skin, args);
 }
 
+JtControl* JtDialField::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
+    return createField<JtDialField>(plugin, skin, args);
+}
+
 void JtField::layOut() {
     const int32_t w = width(), h = height(), l = labelWidth_;
     whole_ = orderedRect(0, 0, w, h);
@@ -59,15 +57,31 @@ void JtField::layOut() {
     valuePanel_ = orderedRect(l + 1, kInset, w - kInset, h - kInset);
 }
 
+void JtDialField::layOut() {
+    const int32_t w = width(), h = height(), l = labelWidth_;
+    whole_ = orderedRect(0, 0, w, h);
+    namePanel_ = orderedRect(h, kInset, h + l, h - kInset);
+    valuePanel_ = orderedRect(h + l + kInset, kInset, w - kInset, h - kInset);
+    knobSquare_ = orderedRect(kInset, kInset, h - kInset, h - kInset);
+}
+
 void JtField::addNameAndValue() {
-    addChild(new (std::nothrow) JtLabel(plugin(), displayName(plugin(), parameter_), font_), namePanel_);
-    addChild(new (std::nothrow) JtValue(plugin(), parameter_, font_), valuePanel_);
+    addChild(jt::input::newLabel(plugin(), jt::input::parameterDisplayName(plugin(), parameter_), font_),
+             namePanel_);
+    addChild(jt::input::newValue(plugin(), parameter_, font_), valuePanel_);
 }
 
 void JtField::reset() {
     clearChildren();
     layOut();
     addNameAndValue();
+}
+
+void JtDialField::reset() {
+    clearChildren();
+    layOut();
+    addNameAndValue();
+    addChild(new (std::nothrow) JtDialKnob(plugin(), parameter_, colour1_, colour2_, colour3_), knobSquare_);
 }
 
 void JtField::prepare(JtSurface& surface) {

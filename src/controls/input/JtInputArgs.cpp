@@ -1,8 +1,14 @@
 #include "controls/input/JtInputArgs.h"
 
+#include <new>
+
 #include "controls/display/JtControl.h"
+#include "controls/display/JtValue.h"
+#include "controls/input/JtLabel.h"
 #include "controls/input/JtLayout.h"
 #include "gui/JtPrimitives.h"
+#include "params/JtParameter.h"
+#include "shell/JtPlugin.h"
 #include "skin/JtResource.h"
 
 namespace jt::input {
@@ -24,6 +30,39 @@ bool findColour(JtSkin* skin, const char* name, JtColour& out) {
     if (!r) return false;
     out = r->colour();
     return true;
+}
+
+const JtImageResource* findFramedImage(JtSkin* skin, const char* name, int32_t minFrames) {
+    const JtImageResource* image = findImage(skin, name);
+    if (!image || image->frameCount() < minFrames) return nullptr;
+    if (int64_t{image->rows()} * image->columns() < image->frameCount()) return nullptr;
+    return image;
+}
+
+const char* parameterDisplayName(JtPlugin* plugin, int32_t index) {
+    const JtParameter* parameter = plugin ? plugin->parameter(index) : nullptr;
+    if (!parameter) return "";
+    return parameter->longName()[0] ? parameter->longName() : parameter->shortName();
+}
+
+double pointerAngle(double value) { return value * 4.71238898038469 + 0.785398163397448; }
+
+JtLabel* newLabel(JtPlugin* plugin, const char* text, JtFont* font) {
+    auto* label = new (std::nothrow) JtLabel(plugin, text, font);
+    if (label && !label->valid()) {
+        delete label;
+        return nullptr;
+    }
+    return label;
+}
+
+JtValue* newValue(JtPlugin* plugin, int32_t parameter, JtFont* font) {
+    auto* value = new (std::nothrow) JtValue(plugin, parameter, font);
+    if (value && !value->entry().valid()) {
+        delete value;
+        return nullptr;
+    }
+    return value;
 }
 
 void fillRect(JtSurface& surface, const JtRect& rect, const JtColour& colour) {

@@ -9,6 +9,7 @@
 #include "controls/input/JtLayout.h"
 #include "gui/JtPrimitives.h"
 #include "shell/JtPlugin.h"
+#include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
 
 namespace {
@@ -56,8 +57,8 @@ JtKnobButton::JtKnobButton(JtPlugin* plugin, int32_t parameter, std::unique_ptr<
       colour3_(colour3) {}
 
 JtControl* JtKnobButton::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 6 || !plugin) return nullptr;
-    const int32_t parameter = plugin->findParameterIndex(args[0]);
+    if (!JtControlFactory::hasArgumentCount(args, 6) || !plugin) return nullptr;
+    const int32_t parameter = JtControl::findParameter(plugin, args[0]);
     JtFont* font = jt::input::findFont(skin, args[2]);
     JtColour c1, c2, c3;
     if (parameter < 0 || !font || !jt::input::findColour(skin, args[3], c1) ||
@@ -71,10 +72,10 @@ JtControl* JtKnobButton::create(JtPlugin* plugin, JtSkin* skin, const JtArray<co
 void JtKnobButton::reset() {
     clearChildren();
     layout_ = threeBandLayout(font_->getHeight(), width(), height());
-    addChild(new (std::nothrow) JtLabel(plugin(), caption_.get(), font_), layout_.headerCaption);
+    addChild(jt::input::newLabel(plugin(), caption_.get(), font_), layout_.headerCaption);
     addChild(new (std::nothrow) JtRoundButton(plugin(), parameter_, colour1_, colour2_, colour3_),
              layout_.middle);
-    addChild(new (std::nothrow) JtLabel(plugin(), caption_.get(), font_), layout_.footerCaption);
+    addChild(jt::input::newLabel(plugin(), caption_.get(), font_), layout_.footerCaption);
 }
 
 void JtKnobButton::prepare(JtSurface& surface) {

@@ -9,6 +9,7 @@
 #include "controls/input/JtLayout.h"
 #include "gui/JtPrimitives.h"
 #include "shell/JtPlugin.h"
+#include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
 
 namespace {
@@ -53,8 +54,8 @@ JtKnobCommand::JtKnobCommand(JtPlugin* plugin, int32_t command, std::unique_ptr<
       colour3_(colour3) {}
 
 JtControl* JtKnobCommand::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 6 || !plugin) return nullptr;
-    const int32_t command = plugin->findCommandIndex(args[0]);
+    if (!JtControlFactory::hasArgumentCount(args, 6) || !plugin) return nullptr;
+    const int32_t command = JtControl::findCommand(plugin, args[0]);
     JtFont* font = jt::input::findFont(skin, args[2]);
     JtColour c1, c2, c3;
     if (command < 0 || !font || !jt::input::findColour(skin, args[3], c1) ||
@@ -68,10 +69,10 @@ JtControl* JtKnobCommand::create(JtPlugin* plugin, JtSkin* skin, const JtArray<c
 void JtKnobCommand::reset() {
     clearChildren();
     layout_ = threeBandLayout(font_->getHeight(), width(), height());
-    addChild(new (std::nothrow) JtLabel(plugin(), caption_.get(), font_), layout_.headerCaption);
+    addChild(jt::input::newLabel(plugin(), caption_.get(), font_), layout_.headerCaption);
     addChild(new (std::nothrow) JtRoundCommand(plugin(), command_, colour1_, colour2_, colour3_),
              layout_.middle);
-    addChild(new (std::nothrow) JtLabel(plugin(), caption_.get(), font_), layout_.footerCaption);
+    addChild(jt::input::newLabel(plugin(), caption_.get(), font_), layout_.footerCaption);
 }
 
 void JtKnobCommand::prepare(JtSurface& surface) {
