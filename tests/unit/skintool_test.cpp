@@ -582,7 +582,7 @@ LevelFaces levelFaces(double amplitude) {
     LevelFaces faces;
     jt::platform::clearRegisteredResources();
     registerLevelResources();
-    jt::platform::setModuleFolder(kLevelFolder);
+    jt::platform::setModuleFolder(kLevelFolder.c_str());
     std::unique_ptr<JtPlugin> effect(skintool::findEffect("level")->create());
     effect->resume();
     std::vector<float> left(kBlock), right(kBlock), outL(kBlock), outR(kBlock);
@@ -647,6 +647,18 @@ TEST(SkinToolLevel, TheEmbeddedSkinPassesAndRendersAsTheEditorPaintsIt) {
         runTool({"check", (dir / "skin.txt").string(), "--effect", "level"}, kLevelFolder);
     EXPECT_EQ(checked.status, skintool::kExitOk) << checked.out;
     EXPECT_NE(checked.out.find(", 3 pages, start page 1"), std::string::npos) << checked.out;
+    // Dumped with its font files (a description shared by two fonts written once), it
+    // checks from its folder as from the library.
+    const fs::path dumped = scratch("level-dump");
+    const ToolRun dump =
+        runTool({"dump-embedded", "--effect", "level", "--out", dumped.string()}, kLevelFolder);
+    EXPECT_EQ(dump.status, skintool::kExitOk) << dump.err;
+    const std::string fontLine = "wrote " + (dumped / "level_font.txt").string() + "\n";
+    EXPECT_EQ(dump.out.find(fontLine), dump.out.rfind(fontLine)) << dump.out;
+    EXPECT_NE(dump.out.find(fontLine), std::string::npos) << dump.out;
+    const ToolRun fromFolder = runTool(
+        {"check", (dumped / "skin.txt").string(), "--effect", "level", "--resources", dumped.string()});
+    EXPECT_EQ(fromFolder.out, checked.out);
 
     const LevelFaces silence = levelFaces(0.0);
     ASSERT_EQ(silence.pages.size(), 3u);
