@@ -10,9 +10,8 @@
 #include <memory>
 
 #include "base/JtGeometry.h"
+#include "controls/input/JtBandedCompound.h"
 #include "controls/input/JtButtonBase.h"
-#include "controls/input/JtCompoundBase.h"
-#include "controls/input/JtLayout.h"
 
 class JtFont;
 
@@ -42,7 +41,7 @@ private:
     bool litDrawn_ = false;
 };
 
-class JtKnobButton : public JtCompoundBase {
+class JtKnobButton : public JtBandedCompound {
 public:
     // Arguments: parameter, caption, font, colour1 (bands, outer disc), colour2
     // (caption panels, unlit), colour3 (lit).
@@ -51,17 +50,11 @@ public:
     JtKnobButton(JtPlugin* plugin, int32_t parameter, std::unique_ptr<char[]> caption, JtFont* font,
                  const JtColour& colour1, const JtColour& colour2, const JtColour& colour3);
 
-    void reset() override;
-    void prepare(JtSurface& surface) override;
-
-    const JtThreeBands& layout() const { return layout_; }
+protected:
+    // The caption above and below a JtRoundButton.
+    Children makeChildren() override;
 
 private:
     int32_t parameter_;
     std::unique_ptr<char[]> caption_;
-    JtFont* font_;
-    JtColour colour1_;
-    JtColour colour2_;
-    JtColour colour3_;
-    JtThreeBands layout_;
 };

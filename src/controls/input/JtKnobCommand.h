@@ -9,9 +9,8 @@
 #include <memory>
 
 #include "base/JtGeometry.h"
+#include "controls/input/JtBandedCompound.h"
 #include "controls/input/JtCommandBase.h"
-#include "controls/input/JtCompoundBase.h"
-#include "controls/input/JtLayout.h"
 
 class JtFont;
 
@@ -37,7 +36,7 @@ private:
     double innerRadius_ = 0.0;
 };
 
-class JtKnobCommand : public JtCompoundBase {
+class JtKnobCommand : public JtBandedCompound {
 public:
     // Arguments: command name, caption, font, colour1 (bands, outer disc), colour2
     // (caption panels, released), colour3 (pressed).
@@ -46,15 +45,11 @@ public:
     JtKnobCommand(JtPlugin* plugin, int32_t command, std::unique_ptr<char[]> caption, JtFont* font,
                   const JtColour& colour1, const JtColour& colour2, const JtColour& colour3);
 
-    void reset() override;
-    void prepare(JtSurface& surface) override;
+protected:
+    // The caption above and below a JtRoundCommand.
+    Children makeChildren() override;
 
 private:
     int32_t command_;
     std::unique_ptr<char[]> caption_;
-    JtFont* font_;
-    JtColour colour1_;
-    JtColour colour2_;
-    JtColour colour3_;
-    JtThreeBands layout_;
 };
