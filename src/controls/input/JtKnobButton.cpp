@@ -15,6 +15,21 @@ namespace {
 constexpr double kRingWidth = 4.0;
 }  // namespace
 
+void JtRoundShape::layout(int32_t width, int32_t height) {
+    centreX = width * 0.5;
+    centreY = height * 0.5;
+    radius = std::min(width, height) * 0.5;
+    innerRadius = radius - kRingWidth;
+}
+
+void JtRoundShape::fillOuter(JtSurface& surface, const JtColour& colour) const {
+    fillCircle(surface, colour, centreX, centreY, radius);
+}
+
+void JtRoundShape::fillInner(JtSurface& surface, const JtColour& colour) const {
+    fillCircle(surface, colour, centreX, centreY, innerRadius);
+}
+
 JtRoundButton::JtRoundButton(JtPlugin* plugin, int32_t parameter, const JtColour& outerColour,
                              const JtColour& offColour, const JtColour& onColour)
     : JtButtonBase(plugin, parameter),
@@ -24,22 +39,19 @@ JtRoundButton::JtRoundButton(JtPlugin* plugin, int32_t parameter, const JtColour
 
 void JtRoundButton::reset() {
     JtButtonBase::reset();
-    centreX_ = width() * 0.5;
-    centreY_ = height() * 0.5;
-    radius_ = std::min(width(), height()) * 0.5;
-    innerRadius_ = radius_ - kRingWidth;
+    shape_.layout(width(), height());
     markDirty();
 }
 
 void JtRoundButton::prepare(JtSurface& surface) {
-    fillCircle(surface, outerColour_, centreX_, centreY_, radius_);
+    shape_.fillOuter(surface, outerColour_);
     takeSnapshot(surface);
 }
 
 void JtRoundButton::draw(JtSurface& surface) {
     const bool lit = plugin()->readNormalised(parameter()) >= 0.5 || pressed();
     if (!beginPaint(surface, lit != litDrawn_)) return;
-    fillCircle(surface, lit ? onColour_ : offColour_, centreX_, centreY_, innerRadius_);
+    shape_.fillInner(surface, lit ? onColour_ : offColour_);
     litDrawn_ = lit;
     endPaint();
 }

@@ -15,6 +15,19 @@
 
 class JtFont;
 
+// The two discs of the round elements: an outer one over the square of the smaller
+// side, centred in the control, and an inner one whose edge lies 4 pixels inside it.
+struct JtRoundShape {
+    double centreX = 0.0;
+    double centreY = 0.0;
+    double radius = 0.0;
+    double innerRadius = 0.0;
+
+    void layout(int32_t width, int32_t height);
+    void fillOuter(JtSurface& surface, const JtColour& colour) const;
+    void fillInner(JtSurface& surface, const JtColour& colour) const;
+};
+
 class JtRoundButton : public JtButtonBase {
 public:
     JtRoundButton(JtPlugin* plugin, int32_t parameter, const JtColour& outerColour, const JtColour& offColour,
@@ -25,19 +38,16 @@ public:
     void prepare(JtSurface& surface) override;
     void draw(JtSurface& surface) override;
 
-    double centreX() const { return centreX_; }
-    double centreY() const { return centreY_; }
-    double radius() const { return radius_; }
-    double innerRadius() const { return innerRadius_; }
+    double centreX() const { return shape_.centreX; }
+    double centreY() const { return shape_.centreY; }
+    double radius() const { return shape_.radius; }
+    double innerRadius() const { return shape_.innerRadius; }
 
 private:
     JtColour outerColour_;
     JtColour offColour_;
     JtColour onColour_;
-    double centreX_ = 0.0;
-    double centreY_ = 0.0;
-    double radius_ = 0.0;
-    double innerRadius_ = 0.0;
+    JtRoundShape shape_;
     bool litDrawn_ = false;
 };
 

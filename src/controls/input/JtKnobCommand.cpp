@@ -1,18 +1,12 @@
 #include "controls/input/JtKnobCommand.h"
 
-#include <algorithm>
 #include <new>
 #include <utility>
 
 #include "controls/input/JtInputArgs.h"
 #include "controls/input/JtLabel.h"
-#include "gui/JtPrimitives.h"
 #include "shell/JtPlugin.h"
 #include "skin/JtFont.h"
-
-namespace {
-constexpr double kRingWidth = 4.0;
-}  // namespace
 
 JtRoundCommand::JtRoundCommand(JtPlugin* plugin, int32_t command, const JtColour& outerColour,
                                const JtColour& offColour, const JtColour& pressedColour)
@@ -23,21 +17,18 @@ JtRoundCommand::JtRoundCommand(JtPlugin* plugin, int32_t command, const JtColour
 
 void JtRoundCommand::reset() {
     JtCommandBase::reset();
-    centreX_ = width() * 0.5;
-    centreY_ = height() * 0.5;
-    radius_ = std::min(width(), height()) * 0.5;
-    innerRadius_ = radius_ - kRingWidth;
+    shape_.layout(width(), height());
     markDirty();
 }
 
 void JtRoundCommand::prepare(JtSurface& surface) {
-    fillCircle(surface, outerColour_, centreX_, centreY_, radius_);
+    shape_.fillOuter(surface, outerColour_);
     takeSnapshot(surface);
 }
 
 void JtRoundCommand::draw(JtSurface& surface) {
     if (!beginPaint(surface, false)) return;
-    fillCircle(surface, pressed() ? pressedColour_ : offColour_, centreX_, centreY_, innerRadius_);
+    shape_.fillInner(surface, pressed() ? pressedColour_ : offColour_);
     endPaint();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The round command button and the captioned compound around it.
+// The round command button (the discs of JtRoundShape) and the captioned compound
+// around it.
 // JtRoundCommand: an outer disc in outerColour and an inner disc 4 pixels smaller,
 // in pressedColour while held and offColour otherwise.
 // JtKnobCommand: threeBandLayout with the caption above and below a JtRoundCommand.
@@ -11,6 +12,7 @@
 #include "base/JtGeometry.h"
 #include "controls/input/JtBandedCompound.h"
 #include "controls/input/JtCommandBase.h"
+#include "controls/input/JtKnobButton.h"
 
 class JtFont;
 
@@ -23,17 +25,14 @@ public:
     void prepare(JtSurface& surface) override;
     void draw(JtSurface& surface) override;
 
-    double radius() const { return radius_; }
-    double innerRadius() const { return innerRadius_; }
+    double radius() const { return shape_.radius; }
+    double innerRadius() const { return shape_.innerRadius; }
 
 private:
     JtColour outerColour_;
     JtColour offColour_;
     JtColour pressedColour_;
-    double centreX_ = 0.0;
-    double centreY_ = 0.0;
-    double radius_ = 0.0;
-    double innerRadius_ = 0.0;
+    JtRoundShape shape_;
 };
 
 class JtKnobCommand : public JtBandedCompound {
