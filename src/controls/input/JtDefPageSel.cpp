@@ -6,6 +6,11 @@
 #include "controls/display/DrawnBox.h"
 #include "controls/input/JtInputArgs.h"
 #include "controls/input/JtLabel.h"
+<<<<<<< HEAD
+=======
+#include "controls/input/JtLayout.h"
+#include "skin/JtControlFactory.h"
+>>>>>>> main
 #include "skin/JtFont.h"
 #include "skin/JtLineReader.h"
 
@@ -19,7 +24,7 @@ JtDefPageSel::JtDefPageSel(JtPlugin* plugin, int32_t page, std::unique_ptr<char[
       pressedColour_(pressedColour) {}
 
 JtControl* JtDefPageSel::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 6) return nullptr;
+    if (!JtControlFactory::hasArgumentCount(args, 6)) return nullptr;
     const int32_t page = readSkinInteger(args[1]);
     JtFont* font = jt::input::findFont(skin, args[2]);
     JtColour off, on, pressed;

@@ -6,6 +6,7 @@
 #include "controls/input/JtInputArgs.h"
 #include "controls/input/JtLabel.h"
 #include "shell/JtPlugin.h"
+#include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
 
 JtRoundCommand::JtRoundCommand(JtPlugin* plugin, int32_t command, const JtColour& outerColour,
@@ -39,8 +40,8 @@ JtKnobCommand::JtKnobCommand(JtPlugin* plugin, int32_t command, std::unique_ptr<
       caption_(std::move(caption)) {}
 
 JtControl* JtKnobCommand::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 6 || !plugin) return nullptr;
-    const int32_t command = plugin->findCommandIndex(args[0]);
+    if (!JtControlFactory::hasArgumentCount(args, 6) || !plugin) return nullptr;
+    const int32_t command = JtControl::findCommand(plugin, args[0]);
     JtFont* font = jt::input::findFont(skin, args[2]);
     JtColour c1, c2, c3;
     if (command < 0 || !font || !jt::input::findColour(skin, args[3], c1) ||
