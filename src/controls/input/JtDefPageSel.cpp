@@ -6,11 +6,7 @@
 #include "controls/display/DrawnBox.h"
 #include "controls/input/JtInputArgs.h"
 #include "controls/input/JtLabel.h"
-<<<<<<< HEAD
-=======
-#include "controls/input/JtLayout.h"
 #include "skin/JtControlFactory.h"
->>>>>>> main
 #include "skin/JtFont.h"
 #include "skin/JtLineReader.h"
 

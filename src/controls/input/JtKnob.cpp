@@ -7,11 +7,7 @@
 #include "controls/input/JtInputArgs.h"
 #include "controls/input/JtLabel.h"
 #include "shell/JtPlugin.h"
-<<<<<<< HEAD
-=======
 #include "skin/JtControlFactory.h"
-#include "skin/JtFont.h"
->>>>>>> main
 
 using jt::input::findColour;
 using jt::input::findFont;
