@@ -2,14 +2,15 @@
 
 #include <new>
 
+#include "controls/display/DrawnBox.h"
 #include "controls/display/JtControl.h"
 #include "controls/display/JtValue.h"
 #include "controls/input/JtLabel.h"
 #include "controls/input/JtLayout.h"
-#include "gui/JtPrimitives.h"
 #include "params/JtParameter.h"
 #include "shell/JtPlugin.h"
 #include "skin/JtResource.h"
+#include "skin/JtSkinReporter.h"
 
 namespace jt::input {
 
@@ -34,8 +35,15 @@ bool findColour(JtSkin* skin, const char* name, JtColour& out) {
 
 const JtImageResource* findFramedImage(JtSkin* skin, const char* name, int32_t minFrames) {
     const JtImageResource* image = findImage(skin, name);
-    if (!image || image->frameCount() < minFrames) return nullptr;
-    if (int64_t{image->rows()} * image->columns() < image->frameCount()) return nullptr;
+    if (!image) return nullptr;
+    if (image->frameCount() < minFrames)
+        return jtRefuse("image \"%s\" has %d frame%s, needs at least %d", name, image->frameCount(),
+                        image->frameCount() == 1 ? "" : "s", minFrames);
+    // Fewer cells than frames, so the count fits the 32 bits it is printed with.
+    const int64_t cells = int64_t{image->rows()} * image->columns();
+    if (cells < image->frameCount())
+        return jtRefuse("image \"%s\" holds only %d of its %d frames", name, static_cast<int>(cells),
+                        image->frameCount());
     return image;
 }
 
@@ -65,16 +73,12 @@ JtValue* newValue(JtPlugin* plugin, int32_t parameter, JtFont* font) {
     return value;
 }
 
-void fillRect(JtSurface& surface, const JtRect& rect, const JtColour& colour) {
-    ::fillRect(surface, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, colour);
-}
-
 void fillThreeBands(JtSurface& surface, const JtThreeBands& layout, const JtColour& bands,
                     const JtColour& captions) {
-    fillRect(surface, layout.headerBand, bands);
-    fillRect(surface, layout.footerBand, bands);
-    fillRect(surface, layout.headerCaption, captions);
-    fillRect(surface, layout.footerCaption, captions);
+    jt::box::fill(surface, layout.headerBand, bands);
+    jt::box::fill(surface, layout.footerBand, bands);
+    jt::box::fill(surface, layout.headerCaption, captions);
+    jt::box::fill(surface, layout.footerCaption, captions);
 }
 
 }  // namespace jt::input
