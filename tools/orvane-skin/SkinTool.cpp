@@ -1,5 +1,6 @@
 #include "SkinTool.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -216,8 +217,10 @@ bool printRefusal(const SkinSession& session, const std::string& file, std::ostr
     }
     out << file << ":" << r.number << ": refused: " << printable(r.reason) << "\n";
     out << "    " << printable(r.text) << "\n";
-    if (session.skin())
-        out << "the editor keeps the lines before it and reads nothing after it\n";
+    if (const JtSkin* skin = session.skin())
+        out << "the editor keeps the lines before it (window " << skin->width() << " x " << skin->height()
+            << ", " << plural(skin->resources().count(), "resource") << ", "
+            << plural(skin->controls().count(), "control") << ") and reads nothing after it\n";
     else
         out << "nothing before it was kept: the plug-in would have no editor\n";
     return true;
@@ -313,7 +316,11 @@ std::vector<std::string> skinFontFiles(const jt::platform::ResourceBytes& skin) 
         if (reader.tokenCount() == 5 && jtEqualsNoCase(reader.token(0), "AddResource") &&
             jtEqualsNoCase(reader.token(2), "SkinFont")) {
             for (int32_t i = 3; i < 5; ++i) {
-                if (JtSkinFont::isPlainFileName(reader.token(i))) files.emplace_back(reader.token(i));
+                const std::string file = reader.token(i);
+                // Two fonts often share a description; it is written once.
+                if (JtSkinFont::isPlainFileName(file.c_str()) &&
+                    std::find(files.begin(), files.end(), file) == files.end())
+                    files.push_back(file);
             }
         }
     }
