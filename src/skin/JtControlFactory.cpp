@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/JtText.h"
-#include "image/PngDecoder.h"
+#include "image/JtSharedImages.h"
 #include "skin/JtFont.h"
 #include "skin/JtLineReader.h"
 #include "skin/JtResource.h"
@@ -24,9 +24,9 @@ constexpr const char* kControlKeywords[JtControlFactory::kKeywordCount] = {
 };
 
 JtResource* createImage(const JtArray<const char*>& args) {
-    std::unique_ptr<JtBitmap> bitmap = loadImageResource(args[1], args[0]);
+    std::shared_ptr<const JtBitmap> bitmap = loadSharedImageResource(args[1], args[0]);
     if (!bitmap) return nullptr;
-    return new (std::nothrow) JtImageResource(std::move(*bitmap), readSkinInteger(args[2]),
+    return new (std::nothrow) JtImageResource(std::move(bitmap), readSkinInteger(args[2]),
                                               readSkinInteger(args[3]), readSkinInteger(args[4]));
 }
 

@@ -1,6 +1,7 @@
 // Feeds arbitrary text to the skin parser with the factory the plug-in uses: the
-// tuner effect itself, the real resource kinds (the embedded images, skin
-// fonts read from a fixture folder) and whatever controls are registered. Whatever
+// tuner effect itself, the real resource kinds (the embedded images, decoded once
+// and shared as between instances; skin fonts read from a fixture folder) and
+// whatever controls are registered. Whatever
 // it accepts is then attached and painted once. Nothing may crash, leak, or read or
 // write out of bounds.
 #include <cstddef>
@@ -69,6 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #ifdef SKIN_FUZZ_HAS_DISPLAY_CONTROLS
     registerDisplayControls(factory);
 #endif
+    // Held for the whole run, as a first instance holds them for the next: the
+    // embedded images are decoded once, and every fuzzed skin shares them.
+    static JtSkin* const embedded = loadEmbeddedSkin(factory);
+    (void)embedded;
     JtMemoryStream stream(data, size);
     std::unique_ptr<JtSkin> skin(parseSkin(&stream, factory));
     if (skin) paint(*skin);
