@@ -186,7 +186,7 @@ inline unsigned char paeth(int a, int b, int c) {
 }
 
 #if defined(__SSE2__)
-// Paeth on 16 lanes of 16-bit values; same choice rule as paeth().
+// Paeth on eight lanes of 16-bit values; same choice rule as paeth().
 inline __m128i paethVector(__m128i a, __m128i b, __m128i c) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i pa0 = _mm_sub_epi16(b, c);
@@ -221,6 +221,29 @@ inline void store24(unsigned char* p, __m128i v) {
     p[1] = static_cast<unsigned char>(x >> 8);
     p[2] = static_cast<unsigned char>(x >> 16);
 }
+inline __m128i load64(const unsigned char* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+inline void store64(unsigned char* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
+
+// Pixels of 3, 4 and 8 bytes (RGB8, RGBA8, RGBA16) go through the vector paths one
+// whole pixel per step.
+template <int B>
+constexpr bool kVectorPixel = B == 3 || B == 4 || B == 8;
+
+template <int B>
+inline __m128i loadPixel(const unsigned char* p) {
+    if constexpr (B == 8) return load64(p);
+    if constexpr (B == 4) return load32(p);
+    return load24(p);
+}
+template <int B>
+inline void storePixel(unsigned char* p, __m128i v) {
+    if constexpr (B == 8)
+        store64(p, v);
+    else if constexpr (B == 4)
+        store32(p, v);
+    else
+        store24(p, v);
+}
 #endif
 
 template <int B>
@@ -231,14 +254,11 @@ void unfilterRow(unsigned char* row, const unsigned char* prev, size_t n, int ty
     case 1: {
         size_t i = B;
 #if defined(__SSE2__)
-        if (B == 3 || B == 4) {
-            __m128i a = B == 4 ? load32(row) : load24(row);
+        if constexpr (kVectorPixel<B>) {
+            __m128i a = loadPixel<B>(row);
             for (; i + B <= n; i += B) {
-                a = _mm_add_epi8(a, B == 4 ? load32(row + i) : load24(row + i));
-                if (B == 4)
-                    store32(row + i, a);
-                else
-                    store24(row + i, a);
+                a = _mm_add_epi8(a, loadPixel<B>(row + i));
+                storePixel<B>(row + i, a);
             }
         }
 #endif
@@ -253,18 +273,15 @@ void unfilterRow(unsigned char* row, const unsigned char* prev, size_t n, int ty
         for (size_t i = 0; i < head; ++i) row[i] = static_cast<unsigned char>(row[i] + (prev[i] >> 1));
         size_t i = B;
 #if defined(__SSE2__)
-        if (B == 3 || B == 4) {
+        if constexpr (kVectorPixel<B>) {
             // The rounding-up average less the lost low bit is the truncating one.
             const __m128i one = _mm_set1_epi8(1);
-            __m128i a = B == 4 ? load32(row) : load24(row);
+            __m128i a = loadPixel<B>(row);
             for (; i + B <= n; i += B) {
-                const __m128i b = B == 4 ? load32(prev + i) : load24(prev + i);
+                const __m128i b = loadPixel<B>(prev + i);
                 const __m128i avg = _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), one));
-                a = _mm_add_epi8(B == 4 ? load32(row + i) : load24(row + i), avg);
-                if (B == 4)
-                    store32(row + i, a);
-                else
-                    store24(row + i, a);
+                a = _mm_add_epi8(loadPixel<B>(row + i), avg);
+                storePixel<B>(row + i, a);
             }
         }
 #endif
@@ -276,20 +293,18 @@ void unfilterRow(unsigned char* row, const unsigned char* prev, size_t n, int ty
         for (size_t i = 0; i < head; ++i) row[i] = static_cast<unsigned char>(row[i] + prev[i]);
         size_t i = B;
 #if defined(__SSE2__)
-        if (B == 3 || B == 4) {
-            // One pixel per step, all its bytes at once.
+        if constexpr (kVectorPixel<B>) {
+            // One pixel per step, all its bytes at once (eight 16-bit lanes hold the
+            // widest pixel).
             const __m128i zero = _mm_setzero_si128();
-            __m128i a = _mm_unpacklo_epi8(B == 4 ? load32(row) : load24(row), zero);
-            __m128i c = _mm_unpacklo_epi8(B == 4 ? load32(prev) : load24(prev), zero);
+            __m128i a = _mm_unpacklo_epi8(loadPixel<B>(row), zero);
+            __m128i c = _mm_unpacklo_epi8(loadPixel<B>(prev), zero);
             for (; i + B <= n; i += B) {
-                const __m128i b = _mm_unpacklo_epi8(B == 4 ? load32(prev + i) : load24(prev + i), zero);
-                const __m128i x = B == 4 ? load32(row + i) : load24(row + i);
+                const __m128i b = _mm_unpacklo_epi8(loadPixel<B>(prev + i), zero);
+                const __m128i x = loadPixel<B>(row + i);
                 const __m128i pred = paethVector(a, b, c);
                 const __m128i out = _mm_add_epi8(x, _mm_packus_epi16(pred, zero));
-                if (B == 4)
-                    store32(row + i, out);
-                else
-                    store24(row + i, out);
+                storePixel<B>(row + i, out);
                 a = _mm_unpacklo_epi8(out, zero);
                 c = b;
             }
