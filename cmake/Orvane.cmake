@@ -58,6 +58,31 @@ function(orvane_product target)
   endif()
 endfunction()
 
+# orvane_effect_dll(target SOURCES files... [DEPS libs...] [RESOURCES rc_object_library])
+# A VST 2.4 effect library <target>.dll: the framework's shared entry, the effect's
+# sources (one defines kEffectDefinition), its compiled resource script, and a .def
+# exporting exactly VSTPluginMain and main. The runtime is linked statically (the
+# toolchain's flags), so it imports only system DLLs. The property ORVANE_WITH_EDITOR
+# tells the host tests whether to expect the editor flag.
+function(orvane_effect_dll target)
+  cmake_parse_arguments(A "" "RESOURCES" "SOURCES;DEPS" ${ARGN})
+  set(def "${CMAKE_CURRENT_BINARY_DIR}/${target}.def")
+  file(CONFIGURE OUTPUT "${def}" CONTENT "LIBRARY ${target}.dll\nEXPORTS\n    VSTPluginMain\n    main = VSTPluginMain\n")
+  add_library(${target} SHARED ${A_SOURCES} "${def}")
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${target})
+  target_link_libraries(${target} PRIVATE orvane_dll_entry ${A_DEPS} orvane_shell orvane_platform)
+  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  if(ORVANE_DLL_WITH_EDITOR)
+    set_target_properties(${target} PROPERTIES ORVANE_WITH_EDITOR ON)
+    target_link_libraries(${target} PRIVATE orvane_controls orvane_editor orvane_controls_input
+                          orvane_controls_display orvane_skin)
+    if(A_RESOURCES)
+      target_sources(${target} PRIVATE $<TARGET_OBJECTS:${A_RESOURCES}>)
+    endif()
+  endif()
+  orvane_product(${target})
+endfunction()
+
 # orvane_test(name SOURCES files... [DEPS libs...] [NATIVE_ONLY] [WIN32_ONLY] [NO_MAIN])
 # One GoogleTest binary, registered with ctest (under Wine when cross-compiling).
 function(orvane_test name)

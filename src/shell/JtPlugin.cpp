@@ -28,32 +28,56 @@ JtPlugin::JtPlugin(audioMasterCallback host, VstInt32 programs, VstInt32 params)
 JtPlugin::~JtPlugin() {
     // The editor goes first, while the tables its controls and text entry refer to
     // still exist (a host may close the effect with the editor still open).
+    detachEditorHooks();
     setEditor(nullptr);
     for (JtParameter* p : parameters_) delete p;
     for (JtFeature* f : features_) delete f;
 }
 
 bool JtPlugin::addParameter(JtParameter* parameter) {
-    if (!parameter) return false;
-    if (!parameters_.append(parameter)) {
-        delete parameter;
-        return false;
-    }
-    return true;
+    if (parameter && parameters_.append(parameter)) return true;
+    delete parameter;
+    complete_ = false;
+    return false;
 }
 
-bool JtPlugin::buildBank() { return bank_.build(parameters_); }
+bool JtPlugin::buildBank() {
+    if (bank_.build(parameters_)) return true;
+    complete_ = false;
+    return false;
+}
 
 bool JtPlugin::addFeature(JtFeature* feature) {
-    if (!feature) return false;
-    if (!features_.append(feature)) {
-        delete feature;
-        return false;
-    }
-    return true;
+    if (feature && features_.append(feature)) return true;
+    delete feature;
+    complete_ = false;
+    return false;
 }
 
-bool JtPlugin::addCommandName(const char* name) { return name && commandNames_.append(name); }
+bool JtPlugin::addCommandName(const char* name) {
+    if (name && commandNames_.append(name)) return true;
+    complete_ = false;
+    return false;
+}
+
+// --- the editor
+
+void JtPlugin::attachEditor(AEffEditor* newEditor, const EditorHooks* hooks) {
+    hooks_.store(nullptr, std::memory_order_release);
+    setEditor(newEditor);
+    hookedEditor_.store(newEditor, std::memory_order_release);
+    hooks_.store(hooks, std::memory_order_release);
+}
+
+void JtPlugin::requestEditorUpdate() {
+    const EditorHooks* hooks = hooks_.load(std::memory_order_acquire);
+    if (hooks && hooks->requestUpdate) hooks->requestUpdate(hookedEditor_.load(std::memory_order_acquire));
+}
+
+void JtPlugin::updateEditor() {
+    const EditorHooks* hooks = hooks_.load(std::memory_order_acquire);
+    if (hooks && hooks->update) hooks->update(hookedEditor_.load(std::memory_order_acquire));
+}
 
 // --- lookups
 

@@ -68,6 +68,22 @@ public:
     virtual void onParametersChanged(bool initial) = 0;
     virtual void onParameterChanged(int32_t /*index*/) {}
 
+    // How the effect reaches its editor: after every block (requestUpdate, from the
+    // audio thread: must only record the request) and after every parameter change
+    // (update, from whichever thread made it). Plain functions, so the effect needs
+    // nothing of the editor's class; the hooks object must outlive the effect.
+    struct EditorHooks {
+        void (*requestUpdate)(AEffEditor* editor);
+        void (*update)(AEffEditor* editor);
+    };
+    // Takes ownership of the editor like setEditor. Constructor time (the creator);
+    // null hooks detach the calls.
+    void attachEditor(AEffEditor* newEditor, const EditorHooks* hooks);
+
+    // False when the constructor lost an allocation: a parameter, the bank, a feature
+    // or a command name is missing, so the effect must not be handed to a host.
+    bool isComplete() const { return complete_ && parameters_.count() == numParams; }
+
     // Tells the host the parameter's current value (audioMasterAutomate), only when
     // there is a host callback. The editor's controls and text box call it around a
     // change they make; an index outside the table is not announced.
@@ -112,6 +128,15 @@ protected:
     bool addFeature(JtFeature* feature);
     // The text is not copied and must outlive the plug-in.
     bool addCommandName(const char* name);
+    // For allocations of the derived effect's own: the effect is not complete.
+    void markIncomplete() { complete_ = false; }
+
+    // The editor's hooks, safe on any thread: after each block (audio thread), after
+    // a parameter change (the changing thread).
+    void requestEditorUpdate();
+    void updateEditor();
+    // Detaches the hooks before a derived destructor frees what the editor reads.
+    void detachEditorHooks() { hooks_.store(nullptr, std::memory_order_release); }
 
 private:
     bool validParameter(int32_t index) const {
@@ -129,4 +154,7 @@ private:
     JtArray<const char*> commandNames_;
     JtProgramBank bank_;
     std::atomic<bool> editorOpen_{false};
+    bool complete_ = true;
+    std::atomic<AEffEditor*> hookedEditor_{nullptr};
+    std::atomic<const EditorHooks*> hooks_{nullptr};
 };

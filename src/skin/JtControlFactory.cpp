@@ -61,7 +61,17 @@ JtResource* createSkinFont(const JtArray<const char*>& args) {
 
 }  // namespace
 
-JtControlFactory::JtControlFactory(JtPlugin* plugin) : plugin_(plugin) {}
+namespace {
+ControlCreator findIn(const JtCreatorTable& table, const char* keyword) {
+    for (int32_t i = 0; i < table.count; ++i) {
+        if (jtEqualsNoCase(table.entries[i].keyword, keyword)) return table.entries[i].creator;
+    }
+    return nullptr;
+}
+}  // namespace
+
+JtControlFactory::JtControlFactory(JtPlugin* plugin, JtCreatorTables libraries, JtCreatorTable effectControls)
+    : plugin_(plugin), libraries_(libraries), effectControls_(effectControls) {}
 
 JtResource* JtControlFactory::createResource(JtSkin* skin, const char* kind,
                                              const JtArray<const char*>& args) {
@@ -75,41 +85,28 @@ JtResource* JtControlFactory::createResource(JtSkin* skin, const char* kind,
 
 JtControl* JtControlFactory::createControl(JtSkin* skin, const char* keyword,
                                            const JtArray<const char*>& args) {
-    return createFrom(kControlKeywords, creators_, kKeywordCount, skin, keyword, args);
+    const ControlCreator creator = creatorFor(keyword);
+    return creator ? creator(plugin_, skin, args) : nullptr;
 }
 
-bool JtControlFactory::setCreator(const char* keyword, ControlCreator creator) {
-    return setIn(kControlKeywords, creators_, kKeywordCount, keyword, creator);
-}
-
-bool JtControlFactory::setCreators(const JtCreatorEntry* entries, int32_t count) {
-    bool all = true;
-    for (int32_t i = 0; entries && i < count; ++i)
-        all = setCreator(entries[i].keyword, entries[i].creator) && all;
-    return all;
+ControlCreator JtControlFactory::creatorFor(const char* keyword) const {
+    if (!keyword) return nullptr;
+    if (ControlCreator own = findIn(effectControls_, keyword)) return own;
+    const int32_t index = keywordIndex(keyword);
+    if (index < 0) return nullptr;
+    for (int32_t t = 0; t < libraries_.count; ++t) {
+        if (ControlCreator creator = findIn(*libraries_.tables[t], kControlKeywords[index])) return creator;
+    }
+    return nullptr;
 }
 
 const char* JtControlFactory::keyword(int32_t index) {
     return (index >= 0 && index < kKeywordCount) ? kControlKeywords[index] : nullptr;
 }
 
-JtControl* JtControlFactory::createFrom(const char* const* keywords, const ControlCreator* creators,
-                                        int32_t count, JtSkin* skin, const char* keyword,
-                                        const JtArray<const char*>& args) const {
-    for (int32_t i = 0; i < count; ++i) {
-        if (jtEqualsNoCase(keywords[i], keyword))
-            return creators[i] ? creators[i](plugin_, skin, args) : nullptr;
+int32_t JtControlFactory::keywordIndex(const char* keyword) {
+    for (int32_t i = 0; keyword && i < kKeywordCount; ++i) {
+        if (jtEqualsNoCase(kControlKeywords[i], keyword)) return i;
     }
-    return nullptr;
-}
-
-bool JtControlFactory::setIn(const char* const* keywords, ControlCreator* creators, int32_t count,
-                             const char* keyword, ControlCreator creator) {
-    for (int32_t i = 0; i < count; ++i) {
-        if (jtEqualsNoCase(keywords[i], keyword)) {
-            creators[i] = creator;
-            return true;
-        }
-    }
-    return false;
+    return -1;
 }

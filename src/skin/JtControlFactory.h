@@ -2,14 +2,14 @@
 // Turns AddResource and AddControl lines into objects. The factory exists only
 // while a skin loads, on the loading thread.
 //
-// The control keywords and their order are data in JtControlFactory.cpp. The
-// creators live with the controls, which are built on top of the skin, so the
-// skin library cannot name them: each control library keeps a table of
-// JtCreatorEntry {keyword, creator} and hands it to setCreators of the factory
-// that is about to load a skin, through one call per library (for the display
-// controls registerDisplayControls(JtControlFactory&), declared in
-// controls/display/JtDisplayControls.h). A keyword without a creator is refused
-// like an unknown one.
+// The general control keywords and their order are data in JtControlFactory.cpp.
+// The creators live with the controls, which are built on top of the skin, so the
+// skin library cannot name them: each control library keeps one constant
+// JtCreatorTable of {keyword, creator}, and whoever builds a factory hands it the
+// framework's list of those tables (JtControlLibraries.h composes it once) and,
+// optionally, the effect's own table of keywords outside the general ones. Nothing
+// is attached later, so a factory is complete when it is constructed.
+#include <cstddef>
 #include <cstdint>
 
 #include "base/JtArray.h"
@@ -24,11 +24,40 @@ struct JtCreatorEntry {
     ControlCreator creator;
 };
 
+// A control library's creators: a constant array and its length. Empty when the
+// library has none yet.
+struct JtCreatorTable {
+    constexpr JtCreatorTable() = default;
+    template <size_t N>
+    constexpr JtCreatorTable(const JtCreatorEntry (&table)[N])
+        : entries(table), count(static_cast<int32_t>(N)) {}
+    constexpr JtCreatorTable(const JtCreatorEntry* table, int32_t n) : entries(table), count(n) {}
+
+    const JtCreatorEntry* entries = nullptr;
+    int32_t count = 0;
+};
+
+// Several libraries' tables, in the order they are searched for a general keyword's
+// creator. Held by address, so a list can be a constant of another file than its
+// tables without depending on the order in which files initialise.
+struct JtCreatorTables {
+    constexpr JtCreatorTables() = default;
+    template <size_t N>
+    constexpr JtCreatorTables(const JtCreatorTable* const (&list)[N])
+        : tables(list), count(static_cast<int32_t>(N)) {}
+    constexpr JtCreatorTables(const JtCreatorTable* const* list, int32_t n) : tables(list), count(n) {}
+
+    const JtCreatorTable* const* tables = nullptr;
+    int32_t count = 0;
+};
+
 class JtControlFactory {
 public:
     static constexpr int32_t kKeywordCount = 26;
 
-    explicit JtControlFactory(JtPlugin* plugin);
+    // The tables must outlive the factory (they are constants of their libraries).
+    // The effect's own keywords are tested before the general ones.
+    JtControlFactory(JtPlugin* plugin, JtCreatorTables libraries, JtCreatorTable effectControls = {});
     virtual ~JtControlFactory() = default;
     JtControlFactory(const JtControlFactory&) = delete;
     JtControlFactory& operator=(const JtControlFactory&) = delete;
@@ -37,35 +66,25 @@ public:
     // their argument count; null otherwise or when the kind refuses its arguments.
     virtual JtResource* createResource(JtSkin* skin, const char* kind, const JtArray<const char*>& args);
 
-    // The control of the first keyword in table order that equals keyword (letter
-    // case ignored), made by its creator; null for an unknown keyword, a keyword
-    // without creator, or a creator that refuses.
+    // The control made by creatorFor(keyword); null when there is none or it refuses.
     virtual JtControl* createControl(JtSkin* skin, const char* keyword, const JtArray<const char*>& args);
 
-    // Attaches the creator of one keyword. False when this factory has no such
-    // keyword (the table is not extended by registration).
-    virtual bool setCreator(const char* keyword, ControlCreator creator);
-    // setCreator for every entry; false when any keyword is not this factory's (the
-    // other entries are still attached).
-    bool setCreators(const JtCreatorEntry* entries, int32_t count);
-    template <int32_t N>
-    bool setCreators(const JtCreatorEntry (&entries)[N]) {
-        return setCreators(entries, N);
-    }
+    // The creator createControl calls for a keyword (letter case ignored): the first
+    // entry of the effect's table with that keyword; else, when the keyword is one of
+    // the general table, the first library entry for it. Null for an unknown keyword,
+    // a general keyword no library builds yet, or a library entry whose keyword is
+    // not in the general table.
+    ControlCreator creatorFor(const char* keyword) const;
 
     JtPlugin* plugin() const { return plugin_; }
 
-    // The keyword table, in the order createControl tests it.
+    // The general keyword table, in the order createControl tests it.
     static const char* keyword(int32_t index);
-
-protected:
-    // Finds keyword in a table and calls its creator.
-    JtControl* createFrom(const char* const* keywords, const ControlCreator* creators, int32_t count,
-                          JtSkin* skin, const char* keyword, const JtArray<const char*>& args) const;
-    static bool setIn(const char* const* keywords, ControlCreator* creators, int32_t count,
-                      const char* keyword, ControlCreator creator);
+    // Its index of a keyword (letter case ignored), -1 when it is not one.
+    static int32_t keywordIndex(const char* keyword);
 
 private:
     JtPlugin* plugin_;
-    ControlCreator creators_[kKeywordCount] = {};
+    JtCreatorTables libraries_;
+    JtCreatorTable effectControls_;
 };

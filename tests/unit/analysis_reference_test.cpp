@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/TunerPlugin.h"
+#include "tuner/TunerPlugin.h"
 
 namespace {
 

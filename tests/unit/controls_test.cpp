@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "controls/display/JtCentDisplay.h"
+#include "controls/JtControlLibraries.h"
 #include "controls/display/JtDisplayControls.h"
 #include "controls/display/JtImgMeter.h"
 #include "controls/display/JtValue.h"
@@ -24,7 +25,6 @@
 #include "skin/JtResource.h"
 #include "skin/JtSkin.h"
 #include "skin/JtSkinParser.h"
-#include "skin/TunerControlFactory.h"
 #include "unit/controls_test_plugin.h"
 #include "unit/tuner_test_support.h"
 
@@ -112,7 +112,7 @@ using Args = std::vector<const char*>;
 struct Fixture {
     ControlsTestPlugin plugin;
     JtSkin skin{&plugin};
-    TunerControlFactory factory{&plugin};
+    JtControlFactory factory{&plugin, kFrameworkControls, kCentDisplayCreators};
     RecordingFont* font = nullptr;
     JtImageResource* note = nullptr;
     JtImageResource* meter = nullptr;
@@ -135,7 +135,6 @@ struct Fixture {
         skin.addResource(makeColour("red", 200, 0, 0));
         skin.addResource(makeColour("green", 0, 200, 0));
         skin.addResource(makeFont("font", &font));
-        registerDisplayControls(factory);
         clearSurface();
     }
 
@@ -256,8 +255,7 @@ TEST(DisplayCreators, AcceptExactlyTheirArgumentsAndNamesOfTheRightKind) {
 
 TEST(DisplayCreators, CentDisplaysOnlyThroughTheTunerFactory) {
     Fixture f;
-    JtControlFactory plain(&f.plugin);
-    EXPECT_FALSE(registerDisplayControls(plain));  // the cent keywords are not its own
+    JtControlFactory plain(&f.plugin, kFrameworkControls);
     JtArray<const char*> args;
     for (const char* w : {"NoteInt", "CentInt", "meter"}) args.append(w);
     EXPECT_EQ(plain.createControl(&f.skin, "JtImgCentDisplay", args), nullptr);
@@ -793,7 +791,6 @@ protected:
     }
 
     void SetUp() override {
-        registerDisplayControls(factory);
         skin.reset(loadEmbeddedSkin(factory));
         ASSERT_TRUE(skin);
         ASSERT_EQ(skin->controls().count(), 4);
@@ -828,7 +825,7 @@ protected:
     }
 
     ControlsTestPlugin plugin;
-    TunerControlFactory factory{&plugin};
+    JtControlFactory factory{&plugin, kFrameworkControls, kCentDisplayCreators};
     std::unique_ptr<JtSkin> skin;
     JtSurface surface{267, 206};
 };
@@ -903,8 +900,7 @@ TEST(EmbeddedSkinOnTheTuner, ATonesReadingReachesTheControls) {
 #endif
     TunerPlugin tuner(nullptr);
     tuner.setSampleRate(44100.0f);
-    TunerControlFactory factory(&tuner);
-    registerDisplayControls(factory);
+    JtControlFactory factory(&tuner, kFrameworkControls, kCentDisplayCreators);
     std::unique_ptr<JtSkin> skin(loadEmbeddedSkin(factory));
     ASSERT_TRUE(skin);
     ASSERT_EQ(skin->controls().count(), 4);
@@ -974,8 +970,7 @@ TEST(EmbeddedSkinOnTheTuner, PaintsWhileTheAudioThreadPublishes) {
 #endif
     TunerPlugin tuner(nullptr);
     tuner.setSampleRate(44100.0f);
-    TunerControlFactory factory(&tuner);
-    registerDisplayControls(factory);
+    JtControlFactory factory(&tuner, kFrameworkControls, kCentDisplayCreators);
     std::unique_ptr<JtSkin> skin(loadEmbeddedSkin(factory));
     ASSERT_TRUE(skin);
     ASSERT_EQ(skin->controls().count(), 4);

@@ -6,7 +6,7 @@ if(TARGET orvane_editor)
   set(editor_render_dir "${CMAKE_BINARY_DIR}/editor-render")
   file(MAKE_DIRECTORY "${editor_render_dir}")
   orvane_test(editor_render_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/editor_render_test.cpp
-              DEPS orvane_editor orvane_controls_display orvane_shell)
+              DEPS orvane_editor orvane_controls orvane_tuner orvane_controls_display orvane_shell)
   if(TARGET editor_render_test)
     target_compile_definitions(editor_render_test PRIVATE
       ORVANE_EDITOR_RENDER_DIR="${ORVANE_TEST_PATH_PREFIX}${editor_render_dir}")

@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "controls/display/JtControl.h"
-#include "controls/display/JtDisplayCreators.h"
+#include "controls/JtControlLibraries.h"
+#include "controls/display/JtDisplayControls.h"
 #include "editor/JtEditorPainter.h"
 #include "gui/JtSurface.h"
-#include "shell/TunerPlugin.h"
+#include "tuner/TunerPlugin.h"
 #include "skin/JtResource.h"
 #include "skin/JtSkin.h"
 #include "skin/JtSkinParser.h"
-#include "skin/TunerControlFactory.h"
+#include "skin/JtControlFactory.h"
 #ifndef _WIN32
 #include "OrvaneResources.h"
 #endif
@@ -53,8 +54,7 @@ Render renderTuner(double frequency, float tune) {
     plugin.setSampleRate(static_cast<float>(kRate));
     plugin.setParameter(TunerPlugin::kTuneIndex, tune);
     plugin.resume();
-    TunerControlFactory factory(&plugin);
-    installDisplayCreators(factory);
+    JtControlFactory factory(&plugin, kFrameworkControls, kCentDisplayCreators);
     JtSkin* skin = loadEmbeddedSkin(factory);
     Render r;
     EXPECT_NE(skin, nullptr);
@@ -90,8 +90,7 @@ Render renderTuner(double frequency, float tune) {
 
 Render renderBackgroundOnly() {
     TunerPlugin plugin(nullptr);
-    TunerControlFactory factory(&plugin);
-    installDisplayCreators(factory);
+    JtControlFactory factory(&plugin, kFrameworkControls, kCentDisplayCreators);
     JtSkin* skin = loadEmbeddedSkin(factory);
     Render r;
     if (!skin || !skin->background()) return r;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/JtControlLibraries.h"
 #include "controls/display/JtDefMeter.h"
 #include "controls/display/JtDefPeak.h"
 #include "controls/display/JtDisplayControls.h"
@@ -103,7 +104,7 @@ using Args = std::vector<const char*>;
 struct Fixture {
     MetersPlugin plugin;
     JtSkin skin{&plugin};
-    JtControlFactory factory{&plugin};
+    JtControlFactory factory{&plugin, kFrameworkControls};
     RecordingFont* normalFont = nullptr;
     RecordingFont* overFont = nullptr;
     JtSurface surface;
@@ -125,7 +126,6 @@ struct Fixture {
         auto* image = new JtImageResource(std::move(bitmap), 4, 4, 1);
         image->setName("image");
         skin.addResource(image);
-        registerDisplayControls(factory);
         clear();
     }
     RecordingFont* addFont(const char* name) {

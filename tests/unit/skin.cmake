@@ -6,7 +6,7 @@ else()
   set(skin_test_resources orvane_resources)
 endif()
 orvane_test(skin_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/skin_test.cpp
-  DEPS orvane_controls_display orvane_skin orvane_shell orvane_params orvane_vst orvane_gui orvane_image
+  DEPS orvane_controls orvane_tuner orvane_controls_display orvane_skin orvane_shell orvane_params orvane_vst orvane_gui orvane_image
        orvane_base orvane_platform ${skin_test_resources})
 if(TARGET skin_test AND WIN32)
   # Skin fonts are read from the folder of the module, here the test program's.

@@ -17,7 +17,7 @@
 #include "image/JtSharedImages.h"
 #include "image/PngDecoder.h"
 #include "platform/Platform.h"
-#include "shell/TunerPlugin.h"
+#include "tuner/TunerPlugin.h"
 #include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
 #include "skin/JtLineReader.h"
@@ -26,20 +26,17 @@
 #include "skin/JtSkinFont.h"
 #include "skin/JtSkinParser.h"
 #include "skin/JtStream.h"
-#include "skin/TunerControlFactory.h"
 #include "unit/skin_test_plugin.h"
 
 #ifndef _WIN32
 #include "OrvaneResources.h"
 #endif
 
-#if __has_include("controls/display/JtDisplayControls.h")
+#include "controls/JtControlLibraries.h"
 #include "controls/display/JtCentDisplay.h"
 #include "controls/display/JtDisplayControls.h"
 #include "controls/display/JtImgMeter.h"
 #include "controls/display/JtValue.h"
-#define SKIN_TEST_HAS_DISPLAY_CONTROLS 1
-#endif
 
 namespace {
 
@@ -136,6 +133,13 @@ JtControl* createValueProbe(JtPlugin* plugin, JtSkin* skin, const JtArray<const 
     return new ProbeControl(plugin, args);
 }
 
+// The factory of the fixture: probes for two general keywords and one of the tuner's.
+constexpr JtCreatorEntry kProbeEntries[] = {{"JtImgMeter", createProbe}, {"JtValue", createValueProbe}};
+const JtCreatorTable kProbeTable{kProbeEntries};
+constexpr const JtCreatorTable* kProbeLibraries[] = {&kProbeTable};
+constexpr JtCreatorEntry kProbeTunerEntries[] = {{"JtImgCentDisplay", createProbe}};
+const JtCreatorTable kProbeTunerTable{kProbeTunerEntries};
+
 // A display that shows a long feature as a fill colour, following draw on change.
 class LevelControl : public JtControl {
 public:
@@ -173,9 +177,6 @@ protected:
 
     void SetUp() override {
         eventLog().clear();
-        factory.setCreator("JtImgMeter", createProbe);
-        factory.setCreator("JtValue", createValueProbe);
-        factory.setCreator("JtImgCentDisplay", createProbe);
     }
 
     std::unique_ptr<JtSkin> parse(const std::string& text) {
@@ -184,7 +185,7 @@ protected:
     }
 
     SkinTestPlugin plugin;
-    TunerControlFactory factory{&plugin};
+    JtControlFactory factory{&plugin, kProbeLibraries, kProbeTunerTable};
 };
 
 std::vector<std::string> resourceNames(const JtSkin& skin) {
@@ -783,38 +784,49 @@ TEST_F(SkinTest, ClearEmptiesEverythingButTheStartPage) {
 // Factory
 
 TEST_F(SkinTest, ControlKeywords) {
-    JtControlFactory plain(&plugin);
-    for (int32_t i = 0; i < JtControlFactory::kKeywordCount; ++i) {
-        EXPECT_TRUE(plain.setCreator(JtControlFactory::keyword(i), createProbe)) << i;
-    }
-    EXPECT_FALSE(plain.setCreator("JtCentDisplay", createProbe));
-    EXPECT_FALSE(plain.setCreator("JtImgCentDisplay", createProbe));
+    // A library building every general keyword, listed back to front, and two more
+    // tables that must not shadow it.
+    std::vector<JtCreatorEntry> all;
+    for (int32_t i = JtControlFactory::kKeywordCount - 1; i >= 0; --i)
+        all.push_back({JtControlFactory::keyword(i), createProbe});
+    const JtCreatorTable allTable{all.data(), static_cast<int32_t>(all.size())};
+    constexpr JtCreatorEntry stray[] = {{"JtCentDisplay", createValueProbe}, {"JtNothing", createValueProbe}};
+    const JtCreatorTable strayTable{stray};
+    const JtCreatorTable* libraries[] = {&strayTable, &allTable};
+    JtControlFactory plain(&plugin, JtCreatorTables{libraries, 2});
     EXPECT_EQ(JtControlFactory::keyword(JtControlFactory::kKeywordCount), nullptr);
     EXPECT_EQ(JtControlFactory::keyword(-1), nullptr);
+    EXPECT_EQ(JtControlFactory::keywordIndex("jtzoomwave"), JtControlFactory::kKeywordCount - 1);
+    EXPECT_EQ(JtControlFactory::keywordIndex(nullptr), -1);
 
     JtArray<const char*> args;
     args.append("x");
     for (const char* keyword : {"JtValue", "jtvalue", "JTVALUE", "JtZoomWave", "jtdefpot"}) {
         std::unique_ptr<JtControl> c(plain.createControl(nullptr, keyword, args));
         EXPECT_NE(c, nullptr) << keyword;
+        EXPECT_EQ(plain.creatorFor(keyword), &createProbe) << keyword;
     }
-    for (const char* keyword :
-         {"JtCentDisplay", "JtImgCentDisplay", "JtValu", "JtValue ", "", static_cast<const char*>(nullptr)}) {
+    // A library's entry for a keyword outside the general table is never used.
+    for (const char* keyword : {"JtCentDisplay", "JtImgCentDisplay", "JtNothing", "JtValu", "JtValue ", "",
+                                static_cast<const char*>(nullptr)}) {
         EXPECT_EQ(plain.createControl(nullptr, keyword, args), nullptr) << (keyword ? keyword : "null");
     }
 
-    TunerControlFactory tuner(&plugin);
-    const JtCreatorEntry entries[] = {{"JtCentDisplay", createProbe},
-                                      {"jtimgcentdisplay", createProbe},
-                                      {"JtValue", createProbe},
-                                      {"JtNothing", createProbe}};
-    EXPECT_FALSE(tuner.setCreators(entries));  // JtNothing is no keyword
-    for (const char* keyword : {"JtCentDisplay", "JTIMGCENTDISPLAY", "JtValue"}) {
+    // The effect's own table comes first, even for a general keyword.
+    constexpr JtCreatorEntry own[] = {{"JtCentDisplay", createProbe}, {"jtimgcentdisplay", createProbe},
+                                      {"JtValue", createValueProbe}};
+    JtControlFactory tuner(&plugin, JtCreatorTables{libraries, 2}, JtCreatorTable{own});
+    for (const char* keyword : {"JtCentDisplay", "JTIMGCENTDISPLAY"}) {
         std::unique_ptr<JtControl> c(tuner.createControl(nullptr, keyword, args));
         EXPECT_NE(c, nullptr) << keyword;
     }
-    EXPECT_EQ(tuner.createControl(nullptr, "JtKnob", args), nullptr);  // no creator attached
+    EXPECT_EQ(tuner.creatorFor("JtValue"), &createValueProbe);
+    EXPECT_EQ(tuner.creatorFor("JtKnob"), &createProbe);
     EXPECT_EQ(tuner.plugin(), &plugin);
+
+    // No libraries: nothing is built.
+    JtControlFactory bare(&plugin, JtCreatorTables{});
+    EXPECT_EQ(bare.createControl(nullptr, "JtValue", args), nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -1291,10 +1303,7 @@ TEST_F(SkinFontFolder, ComposedPathMustFit260Characters) {
 TEST_F(SkinTest, EmbeddedSkin) {
     TunerPlugin tuner(nullptr);
     tuner.setSampleRate(44100.0f);
-    TunerControlFactory real(&tuner);
-#ifdef SKIN_TEST_HAS_DISPLAY_CONTROLS
-    registerDisplayControls(real);
-#endif
+    JtControlFactory real(&tuner, kFrameworkControls, kCentDisplayCreators);
     std::unique_ptr<JtSkin> skin(loadEmbeddedSkin(real));
     ASSERT_TRUE(skin);
     EXPECT_EQ(skin->plugin(), &tuner);
@@ -1315,7 +1324,6 @@ TEST_F(SkinTest, EmbeddedSkin) {
     const auto* meter = static_cast<const JtImageResource*>(skin->findResource("meter"));
     EXPECT_EQ(meter->columns(), 1);
     EXPECT_EQ(meter->rows(), 22);
-#ifdef SKIN_TEST_HAS_DISPLAY_CONTROLS
     ASSERT_EQ(skin->controls().count(), 4);
     EXPECT_NE(dynamic_cast<JtImgMeter*>(skin->controls()[0]), nullptr);
     EXPECT_NE(dynamic_cast<JtImgCentDisplay*>(skin->controls()[1]), nullptr);
@@ -1324,22 +1332,22 @@ TEST_F(SkinTest, EmbeddedSkin) {
     for (JtControl* c : skin->controls()) EXPECT_EQ(c->plugin(), &tuner);
 
     // The framework's own factory does not know the cent display: the parse ends there.
-    JtControlFactory plain(&tuner);
-    registerDisplayControls(plain);
+    JtControlFactory plain(&tuner, kFrameworkControls);
     std::unique_ptr<JtSkin> framework(loadEmbeddedSkin(plain));
     ASSERT_TRUE(framework);
     EXPECT_EQ(framework->controls().count(), 1);
-#else
-    // Without the display controls the parse ends at the first control line.
-    EXPECT_EQ(skin->controls().count(), 0);
-#endif
 
     // The same text through the test creators: all four lines, in order.
     std::unique_ptr<JtSkin> probed(loadEmbeddedSkin(factory));
     ASSERT_TRUE(probed);
-    EXPECT_EQ(probed->controls().count(), 3);  // no creator for JtFeatureText yet
-    factory.setCreator("JtFeatureText", createProbe);
-    probed.reset(loadEmbeddedSkin(factory));
+    EXPECT_EQ(probed->controls().count(), 3);  // no creator for JtFeatureText
+    constexpr JtCreatorEntry withText[] = {{"JtImgMeter", createProbe},
+                                           {"JtValue", createValueProbe},
+                                           {"JtFeatureText", createProbe}};
+    const JtCreatorTable withTextTable{withText};
+    const JtCreatorTable* withTextLibraries[] = {&withTextTable};
+    JtControlFactory complete(&plugin, JtCreatorTables{withTextLibraries, 1}, kProbeTunerTable);
+    probed.reset(loadEmbeddedSkin(complete));
     ASSERT_TRUE(probed);
     EXPECT_EQ(controlLabels(*probed), (std::vector<std::string>{"NoteInt", "NoteInt", "Tune", "FreqStr"}));
     const JtControl& cents = *probed->controls()[1];

@@ -1,6 +1,7 @@
-// Heap use of the tuner, counted by replacing the global operator new in this test
-// binary: processing allocates nothing, and a set-up whose rings cannot be allocated
-// leaves an effect that still passes audio.
+// Heap use of the tuner, counted by the replaced global operator new of
+// counting_new.cpp: processing allocates nothing, a set-up whose rings cannot be
+// allocated leaves an effect that still passes audio, and a constructor short of
+// memory gives no effect at all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,50 +11,11 @@
 #include <new>
 #include <vector>
 
-#include "shell/TunerPlugin.h"
+#include "shell/JtEffectCreation.h"
+#include "tuner/TunerPlugin.h"
 #include "unit/analysis_signals.h"
+#include "unit/counting_new.h"
 
-namespace {
-std::atomic<long> allocations{0};
-// How many more allocations succeed; negative: all.
-std::atomic<int> allocationsLeft{-1};
-}  // namespace
-
-// The replacements pair new with malloc and delete with free on purpose; optimising
-// builds would otherwise flag every delete as mismatched.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    int left = allocationsLeft.load();
-    while (left >= 0) {
-        if (left == 0) throw std::bad_alloc();
-        if (allocationsLeft.compare_exchange_weak(left, left - 1)) break;
-    }
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return operator new(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return operator new(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -144,6 +106,35 @@ TEST(TunerHeap, SetUpWithoutMemoryStillPassesAudio) {
         t->setSampleRate(44100.0f);
         EXPECT_TRUE(t->analysisActive());
         EXPECT_EQ(blocks.run(*t), 0);
+    }
+}
+
+JtPlugin* constructTuner(audioMasterCallback host) { return new (std::nothrow) TunerPlugin(host); }
+
+TEST(TunerHeap, ConstructionShortOfMemoryGivesNoEffect) {
+    const long constructor = countAllocations([] { delete new TunerPlugin(nullptr); });
+    const long creation = countAllocations([] { delete createCompleteEffect(constructTuner, nullptr); });
+    ASSERT_GT(constructor, 3);
+    ASSERT_GT(creation, constructor);
+    // Refusing the k-th allocation, for every k: while the constructor is short of
+    // memory there is no effect; once only the rings are refused, an effect whose
+    // tables are whole.
+    for (long k = 0; k <= creation; ++k) {
+        SCOPED_TRACE(k);
+        allocationsLeft = static_cast<int>(k);
+        std::unique_ptr<JtPlugin> effect(createCompleteEffect(constructTuner, nullptr));
+        allocationsLeft = -1;
+        if (k < constructor) {
+            EXPECT_EQ(effect, nullptr);
+            continue;
+        }
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->parameterCount(), 1);
+        EXPECT_EQ(effect->featureCount(), 5);
+        EXPECT_EQ(effect->bank().programCount(), 10);
+        char name[32] = "";
+        EXPECT_TRUE(effect->getProgramNameIndexed(0, 9, name));
+        EXPECT_STREQ(name, "Defaults");
     }
 }
 

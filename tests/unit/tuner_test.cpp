@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "params/JtLinearParameter.h"
-#include "shell/TunerPlugin.h"
+#include "tuner/TunerPlugin.h"
 #include "unit/analysis_signals.h"
 #include "unit/tuner_test_support.h"
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "analysis/PublishedText.h"
-#include "shell/TunerPlugin.h"
+#include "tuner/TunerPlugin.h"
 #include "unit/analysis_signals.h"
 
 namespace {

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "controls/display/JtControl.h"
-#include "controls/display/JtDisplayCreators.h"
+#include "controls/JtControlLibraries.h"
+#include "controls/display/JtDisplayControls.h"
 #include "editor/JtEditorPainter.h"
 #include "gui/JtSurface.h"
-#include "shell/TunerPlugin.h"
+#include "tuner/TunerPlugin.h"
 #include "skin/JtSkin.h"
 #include "skin/JtSkinParser.h"
-#include "skin/TunerControlFactory.h"
+#include "skin/JtControlFactory.h"
 #ifndef _WIN32
 #include "OrvaneResources.h"
 #endif
@@ -39,8 +40,7 @@ struct Face {
                     0.4 * std::sin(2.0 * pi * 440.0 * static_cast<double>(start + i) / 44100.0));
             plugin.processReplacing(ins, outs, 512);
         }
-        TunerControlFactory factory(&plugin);
-        installDisplayCreators(factory);
+        JtControlFactory factory(&plugin, kFrameworkControls, kCentDisplayCreators);
         skin = loadEmbeddedSkin(factory);
         if (skin) skin->attachView(nullptr, nullptr);
     }

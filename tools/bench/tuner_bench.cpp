@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "shell/TunerPlugin.h"
+#include "tuner/TunerPlugin.h"
 
 namespace {
 

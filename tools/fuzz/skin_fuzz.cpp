@@ -12,18 +12,16 @@
 #include "controls/display/JtControl.h"
 #include "gui/JtSurface.h"
 #include "platform/Platform.h"
-#include "shell/TunerPlugin.h"
+#include "tuner/TunerPlugin.h"
 #include "skin/JtFont.h"
 #include "skin/JtResource.h"
 #include "skin/JtSkin.h"
 #include "skin/JtSkinParser.h"
 #include "skin/JtStream.h"
-#include "skin/TunerControlFactory.h"
+#include "skin/JtControlFactory.h"
 
-#if __has_include("controls/display/JtDisplayControls.h")
+#include "controls/JtControlLibraries.h"
 #include "controls/display/JtDisplayControls.h"
-#define SKIN_FUZZ_HAS_DISPLAY_CONTROLS 1
-#endif
 
 namespace {
 
@@ -66,10 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tuner->setSampleRate(44100.0f);
         return tuner;
     }();
-    TunerControlFactory factory(plugin);
-#ifdef SKIN_FUZZ_HAS_DISPLAY_CONTROLS
-    registerDisplayControls(factory);
-#endif
+    JtControlFactory factory(plugin, kFrameworkControls, kCentDisplayCreators);
     // Held for the whole run, as a first instance holds them for the next: the
     // embedded images are decoded once, and every fuzzed skin shares them.
     static JtSkin* const embedded = loadEmbeddedSkin(factory);

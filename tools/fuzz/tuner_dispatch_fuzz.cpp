@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shell/TunerPlugin.h"
+#include "tuner/TunerPlugin.h"
 
 namespace {
 

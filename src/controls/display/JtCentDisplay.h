@@ -4,7 +4,7 @@
 // feature, both "long". JtImgCentDisplay picks a frame of a meter strip (frame 0
 // idle, the middle frame in tune, the frames either side a cent range each);
 // JtCentDisplay draws 21 outlined bars and fills the one the cents fall in. The
-// framework's factory does not know these keywords; TunerControlFactory does.
+// framework's table does not hold these keywords; the tuner gives them to its factory.
 //
 // Editor thread only; both read each feature once per draw and repaint only when
 // what they show changed or they are dirty. The layout is computed in reset.

@@ -7,7 +7,8 @@
 #include "controls/display/JtValue.h"
 #include "controls/display/JtWave.h"
 
-const JtCreatorEntry kDisplayCreators[10] = {
+namespace {
+constexpr JtCreatorEntry kGeneral[] = {
     {"JtImgMeter", &JtImgMeter::create}, {"JtImgFracMeter", &JtImgFracMeter::create},
     {"JtValue", &JtValue::create},       {"JtFeatureText", &JtFeatureText::create},
     {"JtDefMeter", &JtDefMeter::create}, {"JtDefFracMeter", &JtDefFracMeter::create},
@@ -15,13 +16,11 @@ const JtCreatorEntry kDisplayCreators[10] = {
     {"JtWave", &JtWave::create},         {"JtZoomWave", &JtZoomWave::create},
 };
 
-const JtCreatorEntry kCentDisplayCreators[2] = {
+constexpr JtCreatorEntry kCentDisplays[] = {
     {"JtCentDisplay", &JtCentDisplay::create},
     {"JtImgCentDisplay", &JtImgCentDisplay::create},
 };
+}  // namespace
 
-bool registerDisplayControls(JtControlFactory& factory) {
-    const bool general = factory.setCreators(kDisplayCreators);
-    const bool tuner = factory.setCreators(kCentDisplayCreators);
-    return general && tuner;
-}
+const JtCreatorTable kDisplayCreators{kGeneral};
+const JtCreatorTable kCentDisplayCreators{kCentDisplays};

@@ -3,26 +3,24 @@
 #if ORVANE_HAS_EDITOR
 #include <new>
 
-#include "controls/display/JtDisplayControls.h"
+#include "controls/JtControlLibraries.h"
 #include "editor/JtEditor.h"
-#include "shell/TunerPlugin.h"
+#include "shell/JtPlugin.h"
 #include "skin/JtSkin.h"
 #include "skin/JtSkinParser.h"
-#include "skin/TunerControlFactory.h"
 
 namespace {
 // The effect knows its editor only as an AEffEditor; these are the only editors it is given.
 void requestEditorUpdate(AEffEditor* editor) { static_cast<JtEditor*>(editor)->requestUpdate(); }
 void updateEditor(AEffEditor* editor) { static_cast<JtEditor*>(editor)->update(); }
-const TunerPlugin::EditorHooks kEditorHooks = {requestEditorUpdate, updateEditor};
+const JtPlugin::EditorHooks kEditorHooks = {requestEditorUpdate, updateEditor};
 }  // namespace
 
-void attachSkinnedEditor(TunerPlugin& effect) {
+void attachSkinnedEditor(JtPlugin& effect, const JtCreatorTable* ownControls) {
     JtEditor* editor = nullptr;
     try {
         // The factory only lives for the parse; the skin does not refer to it.
-        TunerControlFactory factory(&effect);
-        registerDisplayControls(factory);
+        JtControlFactory factory(&effect, kFrameworkControls, ownControls ? *ownControls : JtCreatorTable{});
         JtSkin* skin = loadEmbeddedSkin(factory);
         if (!skin) return;
         editor = new (std::nothrow) JtEditor(&effect);
@@ -39,5 +37,5 @@ void attachSkinnedEditor(TunerPlugin& effect) {
 }
 #else
 // Built without the editor: the effect has none.
-void attachSkinnedEditor(TunerPlugin&) {}
+void attachSkinnedEditor(JtPlugin&, const JtCreatorTable*) {}
 #endif

@@ -2,6 +2,9 @@
 // Gives a new effect its skinned editor when the embedded skin loads; without a skin
 // the effect keeps no editor and hosts show their own parameter view. Host's loading
 // thread, inside createEffectInstance; allocates; never throws.
-class TunerPlugin;
+#include "skin/JtControlFactory.h"
 
-void attachSkinnedEditor(TunerPlugin& effect);
+class JtPlugin;
+
+// ownControls: the effect's own keywords (null for none), before the framework's.
+void attachSkinnedEditor(JtPlugin& effect, const JtCreatorTable* ownControls);

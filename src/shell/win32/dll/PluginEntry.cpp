@@ -1,22 +1,19 @@
-// The library's entry: DllMain records the module, VSTPluginMain (exported also as
-// "main" by Orvane.def) creates one tuner effect per call. No exception leaves here:
-// a host that sees one unwind through its own frames usually dies with it.
+// The library's entry, the same for every effect library: DllMain records the
+// module, VSTPluginMain (exported also as "main") creates one effect per call from
+// the library's kEffectDefinition. No exception leaves here: a host that sees one
+// unwind through its own frames usually dies with it.
 #ifndef _WIN32
 #error "the plug-in entry is the Windows library's"
 #endif
 #include <windows.h>
 
-#include <new>
-
-#include "shell/TunerPlugin.h"
 #include "shell/win32/ModuleResources.h"
 #include "shell/win32/dll/EditorAttachment.h"
+#include "shell/win32/dll/EffectDefinition.h"
 #include "vst/VstInterface.h"
 
 namespace {
 HINSTANCE gInstance = nullptr;
-// The analysis is configured for this rate before the host sends its own.
-constexpr float kInitialSampleRate = 44100.0f;
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD /*reason*/, LPVOID /*reserved*/) {
@@ -26,10 +23,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD /*reason*/, LPVOID /*re
 
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
     ModuleResources::instance().setInstanceHandle(gInstance);
-    TunerPlugin* effect = new (std::nothrow) TunerPlugin(audioMaster);
+    JtPlugin* effect = createCompleteEffect(kEffectDefinition.construct, audioMaster);
     if (!effect) return nullptr;
-    effect->setSampleRate(kInitialSampleRate);
-    attachSkinnedEditor(*effect);
+    attachSkinnedEditor(*effect, kEffectDefinition.ownControls);
     return effect;
 }
 

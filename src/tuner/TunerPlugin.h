@@ -67,18 +67,6 @@ public:
     // Any thread: the reference pitch from Tune, then the editor's repaint.
     void onParametersChanged(bool initial) override;
 
-    // How the effect reaches its editor: after every block (requestUpdate, from the
-    // audio thread: must only record the request) and after every parameter change
-    // (update, from whichever thread made it). Plain functions, so the effect needs
-    // nothing of the editor's class; the hooks object must outlive the effect.
-    struct EditorHooks {
-        void (*requestUpdate)(AEffEditor* editor);
-        void (*update)(AEffEditor* editor);
-    };
-    // Takes ownership of the editor like setEditor. Constructor time (the creator);
-    // null hooks detach the calls.
-    void attachEditor(AEffEditor* newEditor, const EditorHooks* hooks);
-
     // --- reading the state (tests and tools); any thread for the published values
     bool isBypassed() const { return bypass_.load(std::memory_order_relaxed); }
     bool analysisActive() const { return detector_.active(); }
@@ -102,13 +90,10 @@ private:
     // Applies a pending reset unless another thread owns the state (that owner will).
     void drainResets();
     void applyReset();
-    void notifyBlockDone();
 
     PitchDetector detector_;
     TuningResult result_;
     std::atomic<bool> bypass_{false};
     std::atomic<int> owner_{kFree};
     std::atomic<bool> resetPending_{false};
-    std::atomic<AEffEditor*> hookedEditor_{nullptr};
-    std::atomic<const EditorHooks*> hooks_{nullptr};
 };

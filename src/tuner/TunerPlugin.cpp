@@ -1,4 +1,4 @@
-#include "shell/TunerPlugin.h"
+#include "tuner/TunerPlugin.h"
 
 #include <cstring>
 #include <new>
@@ -83,15 +83,8 @@ TunerPlugin::TunerPlugin(audioMasterCallback host) : JtPlugin(host, kProgramCoun
 // The editor goes first, while the published values its controls point at still exist
 // (they are members of this object); the trackers then free their rings as members.
 TunerPlugin::~TunerPlugin() {
-    hooks_.store(nullptr, std::memory_order_release);
+    detachEditorHooks();
     setEditor(nullptr);
-}
-
-void TunerPlugin::attachEditor(AEffEditor* newEditor, const EditorHooks* hooks) {
-    hooks_.store(nullptr, std::memory_order_release);
-    setEditor(newEditor);
-    hookedEditor_.store(newEditor, std::memory_order_release);
-    hooks_.store(hooks, std::memory_order_release);
 }
 
 // --- ownership of the analysis state
@@ -151,16 +144,10 @@ void TunerPlugin::resetProcessing() {
 
 void TunerPlugin::onParametersChanged(bool /*initial*/) {
     result_.setReferencePitch(readValue(kTuneIndex));
-    const EditorHooks* hooks = hooks_.load(std::memory_order_acquire);
-    if (hooks && hooks->update) hooks->update(hookedEditor_.load(std::memory_order_acquire));
+    updateEditor();
 }
 
 // --- audio
-
-void TunerPlugin::notifyBlockDone() {
-    const EditorHooks* hooks = hooks_.load(std::memory_order_acquire);
-    if (hooks && hooks->requestUpdate) hooks->requestUpdate(hookedEditor_.load(std::memory_order_acquire));
-}
 
 template <typename Sample, bool Accumulate>
 void TunerPlugin::runBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFrames) {
@@ -193,7 +180,7 @@ void TunerPlugin::runBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFra
             drainResets();
         }
     }
-    notifyBlockDone();
+    requestEditorUpdate();
 }
 
 void TunerPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {

@@ -1,0 +1,76 @@
+// The framework's control libraries against the general keyword table, through the
+// factory an effect builds: each library entry names a general keyword and no
+// keyword is built twice; every general keyword finds its creator, except those
+// whose control does not exist yet. That list only shrinks: a keyword on it that
+// gained a creator fails too, until it is taken off.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "base/JtText.h"
+#include "controls/JtControlLibraries.h"
+#include "controls/display/JtDisplayControls.h"
+#include "skin/JtControlFactory.h"
+
+namespace {
+
+const char* const kAwaitingCreator[] = {
+    "JtDefPot",     "JtKnob",        "JtField",       "JtDialField",  "JtDefSwitch", "JtKnobButton",
+    "JtTextButton", "JtTextCommand", "JtTextPageSel", "JtTextSwitch", "JtImgPot",    "JtImgSwitch",
+    "JtDefPageSel", "JtKnobCommand", "JtImgCommand",  "JtDefRadio",
+};
+
+bool awaiting(const char* keyword) {
+    for (const char* k : kAwaitingCreator)
+        if (jtEqualsNoCase(k, keyword)) return true;
+    return false;
+}
+
+std::string lower(const char* text) {
+    std::string s(text ? text : "");
+    for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return s;
+}
+
+TEST(ControlLibraries, EveryEntryIsAGeneralKeywordBuiltOnce) {
+    std::map<std::string, int> built;
+    for (int32_t t = 0; t < kFrameworkControls.count; ++t) {
+        const JtCreatorTable& table = *kFrameworkControls.tables[t];
+        for (int32_t i = 0; i < table.count; ++i) {
+            const JtCreatorEntry& e = table.entries[i];
+            EXPECT_GE(JtControlFactory::keywordIndex(e.keyword), 0) << e.keyword << " is no general keyword";
+            EXPECT_NE(e.creator, nullptr) << e.keyword;
+            ++built[lower(e.keyword)];
+        }
+    }
+    for (const auto& [keyword, times] : built) EXPECT_EQ(times, 1) << keyword;
+}
+
+TEST(ControlLibraries, EveryGeneralKeywordFindsItsCreator) {
+    JtControlFactory factory(nullptr, kFrameworkControls);
+    for (int32_t i = 0; i < JtControlFactory::kKeywordCount; ++i) {
+        const char* keyword = JtControlFactory::keyword(i);
+        const ControlCreator creator = factory.creatorFor(keyword);
+        if (awaiting(keyword))
+            EXPECT_EQ(creator, nullptr) << keyword << " is built now: take it off kAwaitingCreator";
+        else
+            EXPECT_NE(creator, nullptr) << "no control library builds " << keyword;
+    }
+    for (const char* keyword : kAwaitingCreator)
+        EXPECT_GE(JtControlFactory::keywordIndex(keyword), 0) << keyword << " is no general keyword";
+}
+
+TEST(ControlLibraries, TheTunersOwnKeywordsLieOutsideTheGeneralTable) {
+    JtControlFactory general(nullptr, kFrameworkControls);
+    JtControlFactory tuner(nullptr, kFrameworkControls, kCentDisplayCreators);
+    ASSERT_EQ(kCentDisplayCreators.count, 2);
+    for (int32_t i = 0; i < kCentDisplayCreators.count; ++i) {
+        const JtCreatorEntry& e = kCentDisplayCreators.entries[i];
+        EXPECT_EQ(JtControlFactory::keywordIndex(e.keyword), -1) << e.keyword;
+        EXPECT_EQ(general.creatorFor(e.keyword), nullptr) << e.keyword;
+        EXPECT_EQ(tuner.creatorFor(e.keyword), e.creator) << e.keyword;
+    }
+}
+
+}  // namespace
