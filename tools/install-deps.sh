@@ -8,7 +8,7 @@ PACKAGES=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  libpng-dev libstb-dev libsndfile1-dev
+  libpng-dev libstb-dev libsndfile1-dev libaubio-dev
   valgrind xvfb xauth imagemagick
   wine wine32:i386
   fluidsynth fluid-soundfont-gm

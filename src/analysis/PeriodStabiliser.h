@@ -46,4 +46,37 @@ public:
     int32_t candidateTimeout = 0;
     double acceptedPeriod = 0.0;
     int32_t acceptedTimeout = 0;
+
+    class Block;
+};
+
+// The stabiliser over a block of samples: its fields live here, in variables of the
+// audio loop, and go back to the stabiliser for the rare update and at finish().
+class PeriodStabiliser::Block {
+public:
+    explicit Block(PeriodStabiliser& s) : s_(s), local_(s) {}
+    void tickTimeouts() { local_.tickTimeouts(); }
+    void update(double d) {
+        finish();
+        s_.update(d);
+        local_.confirmationCount = s_.confirmationCount;
+        local_.candidatePeriod = s_.candidatePeriod;
+        local_.candidateTimeout = s_.candidateTimeout;
+        local_.acceptedPeriod = s_.acceptedPeriod;
+        local_.acceptedTimeout = s_.acceptedTimeout;
+    }
+    double acceptedPeriod() const { return local_.acceptedPeriod; }
+    // Field by field, the constants excepted: only the counts, periods and timeouts
+    // change in a block.
+    void finish() {
+        s_.confirmationCount = local_.confirmationCount;
+        s_.candidatePeriod = local_.candidatePeriod;
+        s_.candidateTimeout = local_.candidateTimeout;
+        s_.acceptedPeriod = local_.acceptedPeriod;
+        s_.acceptedTimeout = local_.acceptedTimeout;
+    }
+
+private:
+    PeriodStabiliser& s_;
+    PeriodStabiliser local_;
 };

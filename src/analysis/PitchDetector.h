@@ -27,20 +27,10 @@ public:
     void reset();
     bool active() const { return active_; }
 
+    class Block;
+
     // One sample s = left + right; returns the accepted period.
-    double step(double s) {
-        if (!active_) return 0.0;
-        double y = filter.step(s);
-        stabiliser.tickTimeouts();
-        const double p = positive.step(y);
-        const double n = negative.step(-y);
-        const double d = !(n < p) ? n : p;
-        // A revived stale entry can divide by zero: that infinite estimate is compared
-        // like any other and resets the confirmations. NaN (an infinite sample, or 0 / 0)
-        // fails every comparison and has no timeout, so it counts as no estimate.
-        if (d != 0.0 && !std::isnan(d)) stabiliser.update(d);
-        return stabiliser.acceptedPeriod;
-    }
+    double step(double s);
 
     double acceptedPeriod() const { return stabiliser.acceptedPeriod; }
 
@@ -52,3 +42,53 @@ public:
 private:
     bool active_ = false;
 };
+
+// The detector over a block of samples: every stage keeps what each sample touches in
+// variables of the audio loop (see PolarityTracker::Block) until finish(). The detector
+// must be active, and nothing else may use it until finish.
+class PitchDetector::Block {
+public:
+    explicit Block(PitchDetector& d)
+        : d_(d), filter(d.filter), positive(d.positive), negative(d.negative), stabiliser(d.stabiliser) {}
+
+    // One sample s = left + right; returns the accepted period.
+    double step(double s) {
+        double y = filter.step(s);
+        stabiliser.tickTimeouts();
+        const double p = positive.step(y);
+        const double n = negative.step(-y);
+        const double d = !(n < p) ? n : p;
+        // A revived stale entry can divide by zero: that infinite estimate is compared
+        // like any other and resets the confirmations. NaN (an infinite sample, or 0 / 0)
+        // fails every comparison and has no timeout, so it counts as no estimate.
+        if (d != 0.0 && !std::isnan(d)) stabiliser.update(d);
+        return stabiliser.acceptedPeriod();
+    }
+
+    void finish() {
+        // Only the filter's state changes in a block.
+        d_.filter.output = filter.output;
+        d_.filter.x1 = filter.x1;
+        d_.filter.x2 = filter.x2;
+        d_.filter.y1 = filter.y1;
+        d_.filter.y2 = filter.y2;
+        positive.finish();
+        negative.finish();
+        stabiliser.finish();
+    }
+
+private:
+    PitchDetector& d_;
+    PreFilter filter;
+    PolarityTracker::Block positive;
+    PolarityTracker::Block negative;
+    PeriodStabiliser::Block stabiliser;
+};
+
+inline double PitchDetector::step(double s) {
+    if (!active_) return 0.0;
+    Block block(*this);
+    const double accepted = block.step(s);
+    block.finish();
+    return accepted;
+}

@@ -27,21 +27,10 @@ public:
     void release();
     bool hasRing() const { return ring_ != nullptr; }
 
-    // One sample; returns the period found at this sample (0 when none). The common
-    // case (no crossing) stays inline; the search runs out of line.
-    double step(double v) {
-        period = 0.0;
-        if (!ring_) return 0.0;
-        const int32_t w = write_;
-        ring_[w] = v;
-        if (previous <= threshold && v > threshold) crossing(w);
-        write_ = w + 1 == ringLength_ ? 0 : w + 1;
-        // A crossing whose sample is about to be overwritten leaves the list; tested
-        // whether or not the list is empty.
-        if (write_ == list_[oldest_]) oldest_ = wrapList(oldest_);
-        previous = v;
-        return period;
-    }
+    class Block;
+
+    // One sample; returns the period found at this sample (0 when none).
+    double step(double v);
 
     // Test access to the state the rules are written in.
     int32_t ringLength() const { return ringLength_; }
@@ -59,12 +48,9 @@ public:
     double period = 0.0;
 
 private:
-    // A rising crossing at write position w: search the list, refine, store w.
-    void crossing(int32_t w);
-    int32_t before(int32_t position, int32_t distance) const {
-        int32_t p = position - distance;
-        return p < 0 ? p + ringLength_ : p;
-    }
+    // A rising crossing at write position w: search the list, refine, store w. Returns
+    // the period found (0 when none).
+    double crossing(int32_t w);
     static int32_t wrapList(int32_t k) { return k + 1 == kListSize ? 0 : k + 1; }
 
     int32_t ringLength_ = 0;
@@ -75,3 +61,69 @@ private:
     int32_t next_ = 0;
     int32_t oldest_ = 0;
 };
+
+// The tracker over a block of samples: what every sample reads or writes is held here,
+// in variables of the audio loop rather than in the tracker, whose fields every store
+// into the ring would otherwise force back to memory. finish() hands it back. The
+// tracker must have a ring, and nothing else may use it until finish.
+class PolarityTracker::Block {
+public:
+    explicit Block(PolarityTracker& t)
+        : t_(t),
+          ring_(t.ring_),
+          length_(t.ringLength_),
+          write_(t.write_),
+          oldest_(t.oldest_),
+          expiry_(t.list_[t.oldest_]),
+          threshold_(t.threshold),
+          previous_(t.previous) {}
+
+    double step(double v) {
+        const int32_t w = write_;
+        ring_[w] = v;
+        double found = 0.0;
+        if (previous_ <= threshold_ && v > threshold_) {
+            t_.oldest_ = oldest_;
+            found = t_.crossing(w);
+            oldest_ = t_.oldest_;
+            expiry_ = t_.list_[oldest_];
+        }
+        write_ = w + 1 == length_ ? 0 : w + 1;
+        // A crossing whose sample is about to be overwritten leaves the list; tested
+        // whether or not the list is empty.
+        if (write_ == expiry_) {
+            oldest_ = wrapList(oldest_);
+            expiry_ = t_.list_[oldest_];
+        }
+        previous_ = v;
+        period_ = found;
+        return found;
+    }
+
+    void finish() {
+        t_.write_ = write_;
+        t_.oldest_ = oldest_;
+        t_.previous = previous_;
+        t_.period = period_;
+    }
+
+private:
+    PolarityTracker& t_;
+    double* const ring_;
+    const int32_t length_;
+    int32_t write_;
+    int32_t oldest_;
+    int32_t expiry_;  // the position held by the oldest list entry
+    const double threshold_;
+    double previous_;
+    double period_ = 0.0;
+};
+
+inline double PolarityTracker::step(double v) {
+    period = 0.0;
+    if (!ring_) return 0.0;
+    Block block(*this);
+    const double found = block.step(v);
+    block.finish();
+    return found;
+}

@@ -30,19 +30,9 @@ public:
     // Empty: smoothed period and frequency 0, note -1, cents 0, counter 0, texts empty.
     void clear();
 
-    void step(double acceptedPeriod) {
-        if (acceptedPeriod > 0.0) {
-            smoothedPeriod = smoothedPeriod == 0.0
-                                 ? acceptedPeriod
-                                 : smoothedPeriod + (acceptedPeriod - smoothedPeriod) * smoothingCoefficient;
-            if (++updateCounter >= updateInterval) {
-                publish();
-                updateCounter = 0;
-            }
-        } else if (smoothedPeriod != 0.0) {
-            lose();
-        }
-    }
+    class Block;
+
+    void step(double acceptedPeriod);
 
     void setReferencePitch(double hz) { referencePitch_.store(hz, std::memory_order_relaxed); }
     double referencePitch() const { return referencePitch_.load(std::memory_order_relaxed); }
@@ -83,3 +73,51 @@ private:
     std::atomic<const char*> noteName_{kEmptyText};
     PublishedText centText_;
 };
+
+// The result stage over a block of samples: the smoothed period and the update counter
+// live in variables of the audio loop and go back to the result before it publishes or
+// clears, and at finish(). Nothing else may use the result until finish.
+class TuningResult::Block {
+public:
+    explicit Block(TuningResult& r)
+        : r_(r),
+          coefficient_(r.smoothingCoefficient),
+          smoothed_(r.smoothedPeriod),
+          counter_(r.updateCounter),
+          interval_(r.updateInterval) {}
+
+    void step(double acceptedPeriod) {
+        if (acceptedPeriod > 0.0) {
+            smoothed_ =
+                smoothed_ == 0.0 ? acceptedPeriod : smoothed_ + (acceptedPeriod - smoothed_) * coefficient_;
+            if (++counter_ >= interval_) {
+                r_.smoothedPeriod = smoothed_;
+                r_.publish();
+                counter_ = 0;
+            }
+        } else if (smoothed_ != 0.0) {
+            r_.updateCounter = counter_;
+            r_.lose();
+            smoothed_ = r_.smoothedPeriod;
+            counter_ = r_.updateCounter;
+        }
+    }
+
+    void finish() {
+        r_.smoothedPeriod = smoothed_;
+        r_.updateCounter = counter_;
+    }
+
+private:
+    TuningResult& r_;
+    const double coefficient_;
+    double smoothed_;
+    int32_t counter_;
+    const int32_t interval_;
+};
+
+inline void TuningResult::step(double acceptedPeriod) {
+    Block block(*this);
+    block.step(acceptedPeriod);
+    block.finish();
+}

@@ -91,6 +91,14 @@ public:
         if (!audioMaster || !validParameter(index)) return;
         callHost(audioMasterAutomate, index, 0, nullptr, getParameter(index));
     }
+    // A control's change of a parameter as the host must see it: the old value
+    // announced, the new one stored through setParameterValue (unrounded), then
+    // announced. Editor thread.
+    void changeParameter(int32_t index, double normalised) {
+        announceParameter(index);
+        setParameterValue(index, normalised);
+        announceParameter(index);
+    }
 
     // --- lookups (case-insensitive, first match)
     int32_t findParameterIndex(const char* name) const;

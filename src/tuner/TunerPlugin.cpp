@@ -95,10 +95,14 @@ bool TunerPlugin::own(Owner who) {
 }
 
 void TunerPlugin::drainResets() {
-    // Sequentially consistent with the audio thread's letGo and check: either this
-    // thread takes the state, or the owner sees the pending flag after letting go.
+    // Either a block that starts after the request takes it over, or this thread applies
+    // it as soon as no block runs: the audio thread lets go with a plain store, so it
+    // cannot look for requests made while its block ran.
     while (resetPending_.load(std::memory_order_seq_cst)) {
-        if (!own(kControl)) return;
+        if (!own(kControl)) {
+            std::this_thread::yield();
+            continue;
+        }
         if (resetPending_.exchange(false, std::memory_order_seq_cst)) applyReset();
         letGo();
     }
@@ -157,16 +161,25 @@ void TunerPlugin::runBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFra
         const Sample* inR = inputs[1];
         Sample* outL = outputs[0];
         Sample* outR = outputs[1];
+        // The block's one read-modify-write: everything else is a plain load or store.
         const bool owned = own(kAudio);
-        if (owned && resetPending_.exchange(false, std::memory_order_seq_cst)) applyReset();
+        if (owned && resetPending_.load(std::memory_order_seq_cst) &&
+            resetPending_.exchange(false, std::memory_order_seq_cst))
+            applyReset();
         // Read once per block: bypass switched on meanwhile also asked for a reset,
-        // which is applied when the block ends.
-        const bool analyse = owned && detector_.active() && !bypass_.load(std::memory_order_relaxed);
+        // which its thread applies when the block ends.
+        if (owned && detector_.active() && !bypass_.load(std::memory_order_relaxed)) {
+            PitchDetector::Block detector(detector_);
+            TuningResult::Block result(result_);
+            for (VstInt32 i = 0; i < sampleFrames; ++i)
+                result.step(detector.step(static_cast<double>(inL[i]) + static_cast<double>(inR[i])));
+            detector.finish();
+            result.finish();
+        }
+        // After the analysis, which reads only the inputs: hosts process in place.
         for (VstInt32 i = 0; i < sampleFrames; ++i) {
-            // Both inputs are read before any output is written: hosts process in place.
             const Sample left = inL[i];
             const Sample right = inR[i];
-            if (analyse) result_.step(detector_.step(static_cast<double>(left) + static_cast<double>(right)));
             if (Accumulate) {
                 outL[i] = outL[i] + left;
                 outR[i] = outR[i] + right;
@@ -175,10 +188,7 @@ void TunerPlugin::runBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFra
                 outR[i] = right;
             }
         }
-        if (owned) {
-            letGo();
-            drainResets();
-        }
+        if (owned) letGo();
     }
     requestEditorUpdate();
 }

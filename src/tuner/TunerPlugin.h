@@ -10,8 +10,10 @@
 //   compare-and-swap: the audio thread for the length of a block, or a thread that
 //   applies a reset. A reset asked for on any thread (suspend, resume, bypass on,
 //   resetProcessing) is recorded as pending and applied at once by the asking thread
-//   when no block runs; while a block runs, the audio thread applies it when the block
-//   ends, before it lets go. The audio thread never waits: should it find a reset
+//   when no block runs; while a block runs, the asking thread waits for it to end
+//   (one block at most) and then applies it, unless the next block has taken it over
+//   first. So the audio thread pays one read-modify-write per block (taking the
+//   state) and lets go with a plain store. It never waits: should it find a reset
 //   being applied when a block starts, that block passes its audio unanalysed.
 // - setSampleRate re-creates the trackers' rings. The host calls it only while
 //   processing is stopped; should a block run anyway, setSampleRate waits for it to
@@ -86,8 +88,9 @@ private:
     template <typename Sample, bool Accumulate>
     void runBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFrames);
     bool own(Owner who);
-    void letGo() { owner_.store(kFree, std::memory_order_seq_cst); }
-    // Applies a pending reset unless another thread owns the state (that owner will).
+    void letGo() { owner_.store(kFree, std::memory_order_release); }
+    // Applies a pending reset, waiting for a running block to end (never on the audio
+    // thread, which asks only between blocks).
     void drainResets();
     void applyReset();
 

@@ -16,9 +16,7 @@
 namespace {
 
 const char* const kAwaitingCreator[] = {
-    "JtDefPot",     "JtKnob",        "JtField",       "JtDialField",  "JtDefSwitch", "JtKnobButton",
-    "JtTextButton", "JtTextCommand", "JtTextPageSel", "JtTextSwitch", "JtImgPot",    "JtImgSwitch",
-    "JtDefPageSel", "JtKnobCommand", "JtImgCommand",  "JtDefRadio",
+    "JtDialField",
 };
 
 bool awaiting(const char* keyword) {

@@ -420,6 +420,52 @@ TEST(Tuner, EditorHearsOfEveryBlockAndChange) {
     EXPECT_EQ(CountingEditor::destroyed, 2);
 }
 
+// --- blocks
+
+// The analysis keeps its state in the audio loop for the length of a block and hands
+// it back at the end: any way of cutting a signal into blocks must leave every stage
+// exactly where feeding it sample by sample does, and show the same readings.
+std::vector<double> analysisState(const TunerPlugin& t) {
+    const PitchDetector& d = t.detector();
+    std::vector<double> v = {d.filter.output, d.filter.x1, d.filter.x2, d.filter.y1, d.filter.y2};
+    for (const PolarityTracker* p : {&d.positive, &d.negative}) {
+        v.insert(v.end(), {p->previous, p->period, static_cast<double>(p->writePosition()),
+                           static_cast<double>(p->next()), static_cast<double>(p->oldest())});
+        for (int32_t k = 0; k < PolarityTracker::kListSize; ++k) v.push_back(p->entry(k));
+    }
+    const PeriodStabiliser& s = d.stabiliser;
+    v.insert(v.end(), {static_cast<double>(s.confirmationCount), s.candidatePeriod,
+                       static_cast<double>(s.candidateTimeout), s.acceptedPeriod,
+                       static_cast<double>(s.acceptedTimeout)});
+    const TuningResult& r = t.result();
+    v.insert(v.end(), {r.smoothedPeriod, r.frequency, static_cast<double>(r.updateCounter),
+                       static_cast<double>(t.noteIndex()), static_cast<double>(t.cents())});
+    return v;
+}
+
+TEST(Tuner, BlocksOfAnySizeAnalyseAlike) {
+    // A pluck, noise with crossings at every phase of a block, then silence long
+    // enough for the pitch to be lost.
+    std::vector<float> signal = signals::pluck(90, 0.997, 5u, 30000);
+    const std::vector<float> noise = signals::noise(0.2, 17u, 12000);
+    signal.insert(signal.end(), noise.begin(), noise.end());
+    signal.insert(signal.end(), 20000, 0.0f);
+    auto bySample = makeTuner();
+    const std::vector<std::string> expected = readings(*bySample, signal, 1);
+    const std::vector<double> state = analysisState(*bySample);
+    for (int block : {2, 7, 64, 512, 4096}) {
+        auto t = makeTuner();
+        for (const std::string& l : readings(*t, signal, block)) {
+            const long sample = std::strtol(l.c_str(), nullptr, 10);
+            std::string atSample = "";
+            for (const std::string& e : expected)
+                if (std::strtol(e.c_str(), nullptr, 10) <= sample) atSample = e.substr(e.find(' '));
+            EXPECT_EQ(l.substr(l.find(' ')), atSample) << "blocks of " << block << ": " << l;
+        }
+        EXPECT_EQ(analysisState(*t), state) << "blocks of " << block;
+    }
+}
+
 // --- golden readings
 
 // Short generated signals; their readings, sample by sample, are stored in

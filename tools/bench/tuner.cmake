@@ -1,2 +1,20 @@
-# The tuner's audio loop against a plain copy of the same block.
-orvane_benchmark(tuner_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/tuner_bench.cpp DEPS orvane_tuner orvane_shell orvane_analysis orvane_params orvane_vst orvane_base)
+# The audio path against a plain copy and, natively, aubio's pitch detectors; the
+# 32-bit build drives Orvane.dll itself.
+if(WIN32)
+  # Orvane (src/tuner) may be defined after this folder; the generator
+  # expression and the dependency resolve once every target exists.
+  orvane_benchmark(tuner_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/tuner_bench.cpp DEPS orvane_vst)
+  if(TARGET tuner_bench)
+    target_compile_definitions(tuner_bench PRIVATE ORVANE_PLUGIN_DLL="Z:$<TARGET_FILE:Orvane>")
+    add_dependencies(tuner_bench Orvane)
+  endif()
+elseif(NOT ORVANE_SANITIZE AND NOT ORVANE_TSAN AND NOT ORVANE_FUZZ)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(AUBIO REQUIRED IMPORTED_TARGET aubio)
+  orvane_benchmark(tuner_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/tuner_bench.cpp
+                   DEPS orvane_tuner orvane_shell orvane_analysis orvane_params orvane_vst orvane_base PkgConfig::AUBIO)
+  # Instruction counts under callgrind: one contestant, one signal, no clock.
+  add_executable(tuner_instructions ${CMAKE_CURRENT_LIST_DIR}/tuner_instructions.cpp)
+  target_include_directories(tuner_instructions PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tools")
+  target_link_libraries(tuner_instructions PRIVATE orvane_tuner orvane_shell orvane_analysis orvane_params orvane_vst orvane_base PkgConfig::AUBIO)
+endif()

@@ -1,110 +1,316 @@
-// processReplacing on a 512-frame stereo block (a tone that keeps the detector busy, and
-// silence) against a plain copy of the same block: ns per frame and the ratio to the
-// copy (x_copy).
+// The audio path against a plain copy of the same audio and against aubio's schmitt
+// and yinfft pitch detectors (native builds), all interleaved in every repetition:
+// each repetition runs the same stretch of the same signal through every contestant,
+// in an order that rotates, and the figures are medians over the repetitions. The
+// tuner runs in blocks of 1, 16, 64, 512 and 4096 frames, the peers with a hop of 512
+// frames on the left + right sum. Natively the tuner is the effect class; in the 32-bit
+// Windows build it is Orvane.dll, loaded and driven through its exports, and the
+// figures are set against the native peers' when run-benchmarks.sh hands them over.
+//
+// Counters are ns per frame (copy, b1 ... b4096, schmitt, yinfft) and medians of the
+// per-repetition ratios (x_schmitt: b512 / schmitt; x16: b16 / b512); the label says
+// which goal applies and whether it is met.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "bench/tuner_signals.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include "vst/VstInterface.h"
+#else
+#include <aubio/aubio.h>
+
 #include "tuner/TunerPlugin.h"
+#endif
 
 namespace {
 
-constexpr int kFrames = 512;
-constexpr int kSignalFrames = 44100;
+using benchsignals::Kind;
 
-struct Signal {
-    std::vector<float> left, right, outLeft, outRight;
-    explicit Signal(bool tone)
-        : left(kSignalFrames), right(kSignalFrames), outLeft(kFrames), outRight(kFrames) {
-        for (int i = 0; i < kSignalFrames; ++i) {
-            const float v =
-                tone ? static_cast<float>(0.25 * std::sin(6.283185307179586 * 440.0 * i / 44100.0)) : 0.0f;
-            left[static_cast<size_t>(i)] = v;
-            right[static_cast<size_t>(i)] = v;
-        }
-    }
+constexpr size_t kStretch = 8192;  // frames per contestant and repetition
+constexpr uint32_t kPeerHop = 512;
+constexpr uint32_t kPeerWindow = 2048;
+const int kBlocks[] = {1, 16, 64, 512, 4096};
+
+// The goals, as ratios measured in the same run.
+constexpr double kToneGoal = 0.4;        // tone, tuner / schmitt
+constexpr double kNoiseGoal = 0.7;       // white and pink noise, tuner / schmitt
+constexpr double kSmallBlockGoal = 1.1;  // 16-frame blocks / 512-frame blocks, per frame
+constexpr double kWineGoal = 1.3;        // the 32-bit figure / the native figure
+
+struct Contestant {
+    std::string name;
+    std::function<void(const float* left, const float* right, size_t frames)> run;
+    std::vector<double> seconds;
 };
 
-void copyBlock(Signal& s, size_t start) {
-    std::copy(s.left.begin() + start, s.left.begin() + start + kFrames, s.outLeft.begin());
-    std::copy(s.right.begin() + start, s.right.begin() + start + kFrames, s.outRight.begin());
-    benchmark::DoNotOptimize(s.outLeft.data());
-    benchmark::DoNotOptimize(s.outRight.data());
-    benchmark::ClobberMemory();
+struct Buffers {
+    std::vector<float> outLeft = std::vector<float>(4096), outRight = std::vector<float>(4096);
+};
+
+#if defined(_WIN32)
+VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    return opcode == audioMasterVersion ? kVstVersion : 0;
 }
 
-size_t nextStart(size_t start) { return start + 2 * kFrames > kSignalFrames ? 0 : start + kFrames; }
+// Orvane.dll as a host drives it: entry point, open, rate, block size, resume.
+class PluginTuner {
+public:
+    PluginTuner(double rate, int block) {
+        module_ = LoadLibraryA(ORVANE_PLUGIN_DLL);
+        if (!module_) return;
+        using Entry = AEffect*(VSTCALLBACK*)(audioMasterCallback);
+        auto entry =
+            reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(module_, "VSTPluginMain")));
+        effect_ = entry ? entry(hostCallback) : nullptr;
+        if (!effect_) return;
+        dispatch(effOpen, 0, nullptr, 0.0f);
+        dispatch(effSetSampleRate, 0, nullptr, static_cast<float>(rate));
+        dispatch(effSetBlockSize, block, nullptr, 0.0f);
+        dispatch(effMainsChanged, 1, nullptr, 0.0f);
+    }
+    ~PluginTuner() {
+        if (effect_) {
+            dispatch(effMainsChanged, 0, nullptr, 0.0f);
+            dispatch(effClose, 0, nullptr, 0.0f);
+        }
+        if (module_) FreeLibrary(module_);
+    }
+    bool ready() const { return effect_ != nullptr; }
+    void processReplacing(float** in, float** out, VstInt32 frames) {
+        effect_->processReplacing(effect_, in, out, frames);
+    }
 
-// Seconds per block of the plain copy: the median of seven rounds.
-double copySeconds() {
-    static double cached = 0.0;
-    if (cached > 0.0) return cached;
-    Signal s(true);
-    std::vector<double> rounds;
-    for (int r = 0; r < 7; ++r) {
-        size_t start = 0;
-        long blocks = 0;
-        const auto t0 = std::chrono::steady_clock::now();
-        double elapsed = 0.0;
-        do {
-            for (int k = 0; k < 256; ++k, ++blocks) {
-                copyBlock(s, start);
-                start = nextStart(start);
+private:
+    void dispatch(VstInt32 opcode, VstIntPtr value, void* ptr, float opt) {
+        effect_->dispatcher(effect_, opcode, 0, value, ptr, opt);
+    }
+    HMODULE module_ = nullptr;
+    AEffect* effect_ = nullptr;
+};
+#else
+class PluginTuner {
+public:
+    PluginTuner(double rate, int /*block*/) : tuner_(nullptr) {
+        tuner_.setSampleRate(static_cast<float>(rate));
+        tuner_.resume();
+    }
+    bool ready() const { return tuner_.analysisActive(); }
+    void processReplacing(float** in, float** out, VstInt32 frames) {
+        tuner_.processReplacing(in, out, frames);
+    }
+
+private:
+    TunerPlugin tuner_;
+};
+
+// aubio's detector with its hop filled from the left + right sum, as the tuner hears it.
+class Peer {
+public:
+    Peer(const char* method, double rate)
+        : pitch_(new_aubio_pitch(method, kPeerWindow, kPeerHop, static_cast<uint_t>(rate))),
+          in_(new_fvec(kPeerHop)),
+          out_(new_fvec(1)) {}
+    ~Peer() {
+        if (pitch_) del_aubio_pitch(pitch_);
+        del_fvec(in_);
+        del_fvec(out_);
+    }
+    bool ready() const { return pitch_ != nullptr; }
+    void run(const float* left, const float* right, size_t frames) {
+        for (size_t start = 0; start + kPeerHop <= frames; start += kPeerHop) {
+            for (uint_t i = 0; i < kPeerHop; ++i) in_->data[i] = left[start + i] + right[start + i];
+            aubio_pitch_do(pitch_, in_, out_);
+            benchmark::DoNotOptimize(out_->data[0]);
+        }
+    }
+
+private:
+    aubio_pitch_t* pitch_;
+    fvec_t* in_;
+    fvec_t* out_;
+};
+#endif
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Median of the per-repetition ratios a / b.
+double medianRatio(const Contestant& a, const Contestant& b) {
+    std::vector<double> r;
+    for (size_t i = 0; i < a.seconds.size() && i < b.seconds.size(); ++i)
+        if (b.seconds[i] > 0.0) r.push_back(a.seconds[i] / b.seconds[i]);
+    return median(r);
+}
+
+std::string verdict(const char* what, double value, double goal) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%s %.3f (goal <= %.2f: %s)", what, value, goal,
+                  value <= goal ? "met" : "NOT met");
+    return text;
+}
+
+#if defined(_WIN32)
+// The native schmitt figures for the 32-bit run: "kind rate schmitt_ns tuner_over_schmitt".
+struct NativeFigure {
+    double schmittNs = 0.0, ratio = 0.0;
+};
+
+std::map<std::string, NativeFigure> nativeFigures() {
+    std::map<std::string, NativeFigure> figures;
+    const char* path = std::getenv("ORVANE_NATIVE_FIGURES");
+    if (!path) return figures;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string kind, rate;
+        NativeFigure f;
+        if (words >> kind >> rate >> f.schmittNs >> f.ratio) figures[kind + "/" + rate] = f;
+    }
+    return figures;
+}
+#endif
+
+void audioPath(benchmark::State& state, Kind kind, double rate) {
+    const std::vector<float> signal = benchsignals::make(kind, rate);
+    Buffers buffers;
+    std::vector<Contestant> contestants;
+    contestants.push_back({"copy",
+                           [&buffers](const float* l, const float* r, size_t frames) {
+                               for (size_t start = 0; start < frames; start += 512) {
+                                   std::copy(l + start, l + start + 512, buffers.outLeft.begin());
+                                   std::copy(r + start, r + start + 512, buffers.outRight.begin());
+                                   benchmark::DoNotOptimize(buffers.outLeft.data());
+                                   benchmark::DoNotOptimize(buffers.outRight.data());
+                                   benchmark::ClobberMemory();
+                               }
+                           },
+                           {}});
+    std::vector<std::unique_ptr<PluginTuner>> tuners;
+    for (int block : kBlocks) {
+        tuners.push_back(std::make_unique<PluginTuner>(rate, block));
+        if (!tuners.back()->ready()) {
+            state.SkipWithError("the tuner could not be set up");
+            return;
+        }
+        PluginTuner* t = tuners.back().get();
+        contestants.push_back(
+            {"b" + std::to_string(block),
+             [t, block, &buffers](const float* l, const float* r, size_t frames) {
+                 for (size_t start = 0; start < frames; start += static_cast<size_t>(block)) {
+                     float* in[2] = {const_cast<float*>(l + start), const_cast<float*>(r + start)};
+                     float* out[2] = {buffers.outLeft.data(), buffers.outRight.data()};
+                     t->processReplacing(in, out, block);
+                 }
+                 benchmark::DoNotOptimize(buffers.outLeft.data());
+             },
+             {}});
+    }
+#if !defined(_WIN32)
+    std::vector<std::unique_ptr<Peer>> peers;
+    for (const char* method : {"schmitt", "yinfft"}) {
+        peers.push_back(std::make_unique<Peer>(method, rate));
+        if (!peers.back()->ready()) {
+            state.SkipWithError("aubio could not be set up");
+            return;
+        }
+        Peer* p = peers.back().get();
+        contestants.push_back(
+            {method, [p](const float* l, const float* r, size_t frames) { p->run(l, r, frames); }, {}});
+    }
+#endif
+
+    // The left + right sum runs through the same mono signal on both channels.
+    const size_t stretches = signal.size() / kStretch;
+    size_t at = 0;
+    auto stretch = [&](Contestant& c, size_t index) {
+        const float* s = signal.data() + index * kStretch;
+        c.run(s, s, kStretch);
+    };
+    // One second of warm-up, so every detector has met the signal.
+    for (size_t i = 0; i * kStretch < static_cast<size_t>(rate); ++i)
+        for (Contestant& c : contestants) stretch(c, i % stretches);
+    size_t round = 0;
+    for (auto _ : state) {
+        for (size_t k = 0; k < contestants.size(); ++k) {
+            Contestant& c = contestants[(k + round) % contestants.size()];
+            const auto t0 = std::chrono::steady_clock::now();
+            stretch(c, at);
+            c.seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+        at = at + 1 == stretches ? 0 : at + 1;
+        ++round;
+    }
+
+    std::map<std::string, const Contestant*> byName;
+    for (const Contestant& c : contestants) {
+        byName[c.name] = &c;
+        state.counters[c.name] = median(c.seconds) * 1e9 / static_cast<double>(kStretch);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kStretch));
+    const double small = medianRatio(*byName["b16"], *byName["b512"]);
+    state.counters["x16"] = small;
+    state.counters["x_copy"] = medianRatio(*byName["b512"], *byName["copy"]);
+    std::string label = verdict("16/512", small, kSmallBlockGoal);
+    const double goal = kind == Kind::Tone ? kToneGoal : kNoiseGoal;
+    const std::string key =
+        std::string(benchsignals::name(kind)) + "/" + std::to_string(static_cast<int>(rate));
+#if defined(_WIN32)
+    // Against the native schmitt figure of the same signal, and the native tuner's.
+    const std::map<std::string, NativeFigure> natives = nativeFigures();
+    const auto found = natives.find(key);
+    if (found != natives.end() && found->second.schmittNs > 0.0) {
+        const double figure =
+            median(byName["b512"]->seconds) * 1e9 / static_cast<double>(kStretch) / found->second.schmittNs;
+        state.counters["x_native_schmitt"] = figure;
+        state.counters["x_native_figure"] = figure / found->second.ratio;
+        label += "; " + verdict("32-bit/native schmitt", figure, goal) + "; " +
+                 verdict("against native's figure", figure / found->second.ratio, kWineGoal);
+    } else {
+        label += "; no native figures (run through tools/run-benchmarks.sh)";
+    }
+#else
+    const double peer = medianRatio(*byName["b512"], *byName["schmitt"]);
+    state.counters["x_schmitt"] = peer;
+    state.counters["x_yinfft"] = medianRatio(*byName["b512"], *byName["yinfft"]);
+    label += "; " + verdict("tuner/schmitt", peer, goal);
+    if (const char* path = std::getenv("ORVANE_NATIVE_FIGURES")) {
+        std::ofstream out(path, std::ios::app);
+        out << benchsignals::name(kind) << " " << static_cast<int>(rate) << " " << state.counters["schmitt"]
+            << " " << peer << "\n";
+    }
+#endif
+    state.SetLabel(label);
+}
+
+struct Registrar {
+    Registrar() {
+        for (Kind kind : {Kind::Tone, Kind::White, Kind::Pink})
+            for (double rate : {44100.0, 96000.0, 192000.0}) {
+                const std::string name = std::string("audio/") + benchsignals::name(kind) + "/" +
+                                         std::to_string(static_cast<int>(rate));
+                benchmark::RegisterBenchmark(name.c_str(),
+                                             [kind, rate](benchmark::State& s) { audioPath(s, kind, rate); })
+                    ->MinTime(1.0)
+                    ->Unit(benchmark::kMillisecond);
             }
-            elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        } while (elapsed < 0.05);
-        rounds.push_back(elapsed / static_cast<double>(blocks));
     }
-    std::sort(rounds.begin(), rounds.end());
-    cached = rounds[rounds.size() / 2];
-    return cached;
-}
-
-void report(benchmark::State& state, double seconds, double copy) {
-    const double perBlock = seconds / static_cast<double>(state.iterations());
-    state.SetItemsProcessed(state.iterations() * kFrames);
-    state.counters["ns_per_frame"] = perBlock * 1e9 / kFrames;
-    if (copy > 0.0) state.counters["x_copy"] = perBlock / copy;
-}
-
-void BM_PlainCopy(benchmark::State& state) {
-    Signal s(true);
-    size_t start = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        copyBlock(s, start);
-        start = nextStart(start);
-    }
-    report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 0.0);
-}
-
-void tunerBlocks(benchmark::State& state, bool tone) {
-    const double copy = copySeconds();
-    Signal s(tone);
-    auto tuner = std::make_unique<TunerPlugin>(nullptr);
-    tuner->setSampleRate(44100.0f);
-    tuner->resume();
-    size_t start = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        float* in[2] = {s.left.data() + start, s.right.data() + start};
-        float* out[2] = {s.outLeft.data(), s.outRight.data()};
-        tuner->processReplacing(in, out, kFrames);
-        benchmark::DoNotOptimize(s.outLeft.data());
-        start = nextStart(start);
-    }
-    report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), copy);
-}
-
-void BM_ProcessReplacingTone(benchmark::State& state) { tunerBlocks(state, true); }
-void BM_ProcessReplacingSilence(benchmark::State& state) { tunerBlocks(state, false); }
+} registrar;
 
 }  // namespace
-
-BENCHMARK(BM_PlainCopy);
-BENCHMARK(BM_ProcessReplacingTone);
-BENCHMARK(BM_ProcessReplacingSilence);

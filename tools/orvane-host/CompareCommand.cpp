@@ -1,5 +1,6 @@
 // orvane-host compare: sample-exact comparison of two WAV files, for pass-through
 // checks of hosts that pad or shift the output.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -8,15 +9,30 @@
 
 namespace orvane_host {
 
+namespace {
+double largestWithin(const WavFile& expected, const WavFile& actual, double gain, long skip, size_t count) {
+    double worst = 0.0;
+    for (size_t c = 0; c < expected.channels.size(); ++c)
+        for (size_t i = 0; i < count; ++i)
+            worst = std::max(worst, std::fabs(expected.channels[c][i] * gain -
+                                              actual.channels[c][static_cast<size_t>(skip) + i]));
+    return worst;
+}
+}  // namespace
+
 int compareCommand(const Args& args) {
     std::vector<std::string> files;
     double gain = 1.0;
+    double tolerance = 0.0;
     long skip = 0, frames = -1;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         bool v = i + 1 < args.size();
         if (a == "--gain" && v) {
             if (!parseNumber(args[++i], gain)) return failUsage("--gain needs a number");
+        } else if (a == "--tolerance" && v) {
+            if (!parseNumber(args[++i], tolerance) || !(tolerance >= 0.0))
+                return failUsage("--tolerance needs a difference of at least 0");
         } else if (a == "--skip" && v) {
             if (!parseInteger(args[++i], skip) || skip < 0) return failUsage("--skip needs a frame count");
         } else if (a == "--frames" && v) {
@@ -48,7 +64,8 @@ int compareCommand(const Args& args) {
         for (size_t i = 0; i < count; ++i) {
             double want = expected.channels[c][i] * gain;
             double got = actual.channels[c][static_cast<size_t>(skip) + i];
-            if (want != got) {
+            // NaN differs whatever the tolerance.
+            if (!(std::fabs(want - got) <= tolerance)) {
                 if (mismatches == 0)
                     std::printf(
                         "compare: first difference at frame %zu channel %zu: expected %.17g, got %.17g\n", i,
@@ -64,7 +81,11 @@ int compareCommand(const Args& args) {
                     count * expected.channels.size(), worst);
         return kExitFailed;
     }
-    std::printf("compare: %zu frames x %zu channels identical\n", count, expected.channels.size());
+    if (tolerance > 0.0)
+        std::printf("compare: %zu frames x %zu channels within %g (largest difference %.3g)\n", count,
+                    expected.channels.size(), tolerance, largestWithin(expected, actual, gain, skip, count));
+    else
+        std::printf("compare: %zu frames x %zu channels identical\n", count, expected.channels.size());
     return kExitOk;
 }
 

@@ -182,6 +182,7 @@ struct EditorOptions {
     std::string plugin;
     std::vector<std::string> audio;  // one per instance, in order; the others get silence
     std::string screenshot;
+    std::string record;  // instance 0's output as WAV, when given
     std::vector<double> moments;
     long block = 256;
     long instances = 1;
@@ -238,6 +239,8 @@ bool parseOptions(const Args& args, EditorOptions& o, std::string& error) {
             o.audio.push_back(args[++i]);
         } else if (a == "--screenshot" && hasValue) {
             o.screenshot = args[++i];
+        } else if (a == "--record" && hasValue) {
+            o.record = args[++i];
         } else if (a == "--at" && hasValue) {
             double t;
             if (!parseNumber(args[++i], t) || t < 0.0) return error = "--at needs a time in seconds", false;
@@ -525,6 +528,9 @@ int editorCommand(const Args& args) {
     std::sort(o.typing.begin(), o.typing.end(), [](const Typing& a, const Typing& b) { return a.at < b.at; });
     std::sort(o.reopen.begin(), o.reopen.end());
     long paints = 0, hostKeyDowns = 0;
+    WavFile recorded;
+    recorded.rate = static_cast<uint32_t>(rate);
+    recorded.channels.resize(2);
     const DWORD start = GetTickCount();
     DWORD nextIdle = start;
     bool failedShot = false;
@@ -542,6 +548,10 @@ int editorCommand(const Args& args) {
                 e.position += static_cast<size_t>(o.block);
                 e.plugin->effect()->processReplacing(e.plugin->effect(), ins, outs,
                                                      static_cast<int32_t>(o.block));
+                if (!o.record.empty() && &e == &editors[0]) {
+                    recorded.channels[0].insert(recorded.channels[0].end(), outL.begin(), outL.end());
+                    recorded.channels[1].insert(recorded.channels[1].end(), outR.begin(), outR.end());
+                }
             }
             fed += o.block;
         }
@@ -618,6 +628,15 @@ int editorCommand(const Args& args) {
             const std::string display = e.plugin->text(effGetParamDisplay, p, 8);
             std::printf("instance %zu param %d: %.6f \"%s\"\n", i, p, e.plugin->getParameter(p),
                         display.c_str());
+        }
+    }
+    if (!o.record.empty()) {
+        if (!writeWav(o.record.c_str(), recorded, error)) {
+            std::fprintf(stderr, "orvane-host: %s: %s\n", o.record.c_str(), error.c_str());
+            failedShot = true;
+        } else {
+            std::printf("recorded: %zu frames of instance 0's output: %s\n", recorded.frames(),
+                        o.record.c_str());
         }
     }
     setPhase("editor: closing");

@@ -31,6 +31,17 @@ foreach(case IN LISTS cases)
               ARGS compare "${in}" "${out}" --gain ${gain})
 endforeach()
 
+# A gain a hair off the real one: an exact comparison finds it, a tolerance wider
+# than the error accepts it, a narrower one does not.
+set(last "${wwork}/accumulating-in.wav")
+set(lastOut "${wwork}/accumulating-out.wav")
+host_expect(WHAT "a gain off by 1e-6 is a difference" EXIT 1 STDOUT_MATCH "differ"
+            ARGS compare "${last}" "${lastOut}" --gain 2.000001)
+host_expect(WHAT "within a tolerance above the error" EXIT 0 STDOUT_MATCH "within 1e-05"
+            ARGS compare "${last}" "${lastOut}" --gain 2.000001 --tolerance 1e-5)
+host_expect(WHAT "not within one below it" EXIT 1 STDOUT_MATCH "differ"
+            ARGS compare "${last}" "${lastOut}" --gain 2.000001 --tolerance 1e-9)
+
 # State through chunks: program 3 with Tune at the top, saved as a bank and as a
 # program, restored by a second run, saved again byte for byte the same.
 host_expect(WHAT "chunk source tone" EXIT 0 ARGS tone "${wwork}/c.wav" --seconds 0.2)

@@ -1,0 +1,78 @@
+#include "controls/input/JtField.h"
+
+#include <new>
+
+#include "controls/display/JtValue.h"
+#include "controls/input/JtInputArgs.h"
+#include "controls/input/JtLabel.h"
+#include "controls/input/JtLayout.h"
+#include "params/JtParameter.h"
+#include "shell/JtPlugin.h"
+#include "skin/JtFont.h"
+#include "skin/JtLineReader.h"
+
+namespace {
+
+// The frame shows this many pixels around and between the panels.
+constexpr int32_t kInset = 2;
+
+template <typename Field>
+JtControl* createField(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
+    if (args.count() != 6 || !plugin) return nullptr;
+    const int32_t parameter = plugin->findParameterIndex(args[0]);
+    const int32_t labelWidth = readSkinInteger(args[1]);
+    JtFont* font = jt::input::findFont(skin, args[2]);
+    JtColour c1, c2, c3;
+    if (parameter < 0 || labelWidth < 1 || !font || !jt::input::findColour(skin, args[3], c1) ||
+        !jt::input::findColour(skin, args[4], c2) || !jt::input::findColour(skin, args[5], c3))
+        return nullptr;
+    return new (std::nothrow) Field(plugin, parameter, labelWidth, font, c1, c2, c3);
+}
+
+// The long name, or the short one when the long name is empty.
+const char* displayName(JtPlugin* plugin, int32_t index) {
+    const JtParameter* p = plugin->parameter(index);
+    if (!p) return "";
+    return p->longName()[0] ? p->longName() : p->shortName();
+}
+
+}  // namespace
+
+JtField::JtField(JtPlugin* plugin, int32_t parameter, int32_t labelWidth, JtFont* font,
+                 const JtColour& colour1, const JtColour& colour2, const JtColour& colour3)
+    : JtCompoundBase(plugin),
+      parameter_(parameter),
+      labelWidth_(labelWidth),
+      font_(font),
+      colour1_(colour1),
+      colour2_(colour2),
+      colour3_(colour3) {}
+
+JtControl* JtField::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
+    return createField<JtField>(plugin, skin, args);
+}
+
+void JtField::layOut() {
+    const int32_t w = width(), h = height(), l = labelWidth_;
+    whole_ = orderedRect(0, 0, w, h);
+    namePanel_ = orderedRect(kInset, kInset, l - 1, h - kInset);
+    valuePanel_ = orderedRect(l + 1, kInset, w - kInset, h - kInset);
+}
+
+void JtField::addNameAndValue() {
+    addChild(new (std::nothrow) JtLabel(plugin(), displayName(plugin(), parameter_), font_), namePanel_);
+    addChild(new (std::nothrow) JtValue(plugin(), parameter_, font_), valuePanel_);
+}
+
+void JtField::reset() {
+    clearChildren();
+    layOut();
+    addNameAndValue();
+}
+
+void JtField::prepare(JtSurface& surface) {
+    jt::input::fillRect(surface, whole_, colour1_);
+    jt::input::fillRect(surface, namePanel_, colour2_);
+    jt::input::fillRect(surface, valuePanel_, colour2_);
+    JtCompoundBase::prepare(surface);
+}

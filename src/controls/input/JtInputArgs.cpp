@@ -1,0 +1,58 @@
+#include "controls/input/JtInputArgs.h"
+
+#include "controls/display/JtControl.h"
+#include "controls/input/JtLayout.h"
+#include "gui/JtPrimitives.h"
+#include "params/JtParameter.h"
+#include "shell/JtPlugin.h"
+#include "skin/JtResource.h"
+
+namespace jt::input {
+
+JtFont* findFont(JtSkin* skin, const char* name) {
+    const auto* r = static_cast<const JtFontResource*>(
+        JtControl::findResourceOfType(skin, name, JtFontResource::kTypeName));
+    return r ? r->font() : nullptr;
+}
+
+JtImageResource* findImage(JtSkin* skin, const char* name) {
+    return static_cast<JtImageResource*>(
+        JtControl::findResourceOfType(skin, name, JtImageResource::kTypeName));
+}
+
+bool findColour(JtSkin* skin, const char* name, JtColour& out) {
+    const auto* r = static_cast<const JtColourResource*>(
+        JtControl::findResourceOfType(skin, name, JtColourResource::kTypeName));
+    if (!r) return false;
+    out = r->colour();
+    return true;
+}
+
+const JtImageResource* findFramedImage(JtSkin* skin, const char* name, int32_t minFrames) {
+    const JtImageResource* image = findImage(skin, name);
+    if (!image || image->frameCount() < minFrames) return nullptr;
+    if (int64_t{image->rows()} * image->columns() < image->frameCount()) return nullptr;
+    return image;
+}
+
+const char* parameterDisplayName(JtPlugin* plugin, int32_t index) {
+    const JtParameter* parameter = plugin ? plugin->parameter(index) : nullptr;
+    if (!parameter) return "";
+    return parameter->longName()[0] ? parameter->longName() : parameter->shortName();
+}
+
+double pointerAngle(double value) { return value * 4.71238898038469 + 0.785398163397448; }
+
+void fillRect(JtSurface& surface, const JtRect& rect, const JtColour& colour) {
+    ::fillRect(surface, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, colour);
+}
+
+void fillThreeBands(JtSurface& surface, const JtThreeBands& layout, const JtColour& bands,
+                    const JtColour& captions) {
+    fillRect(surface, layout.headerBand, bands);
+    fillRect(surface, layout.footerBand, bands);
+    fillRect(surface, layout.headerCaption, captions);
+    fillRect(surface, layout.footerCaption, captions);
+}
+
+}  // namespace jt::input

@@ -1,0 +1,80 @@
+#include "controls/input/JtKnobCommand.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "controls/input/JtInputArgs.h"
+#include "controls/input/JtLabel.h"
+#include "controls/input/JtLayout.h"
+#include "gui/JtPrimitives.h"
+#include "shell/JtPlugin.h"
+#include "skin/JtFont.h"
+
+namespace {
+constexpr double kRingWidth = 4.0;
+}  // namespace
+
+JtRoundCommand::JtRoundCommand(JtPlugin* plugin, int32_t command, const JtColour& outerColour,
+                               const JtColour& offColour, const JtColour& pressedColour)
+    : JtCommandBase(plugin, command),
+      outerColour_(outerColour),
+      offColour_(offColour),
+      pressedColour_(pressedColour) {}
+
+void JtRoundCommand::reset() {
+    JtCommandBase::reset();
+    centreX_ = width() * 0.5;
+    centreY_ = height() * 0.5;
+    radius_ = std::min(width(), height()) * 0.5;
+    innerRadius_ = radius_ - kRingWidth;
+    markDirty();
+}
+
+void JtRoundCommand::prepare(JtSurface& surface) {
+    fillCircle(surface, outerColour_, centreX_, centreY_, radius_);
+    takeSnapshot(surface);
+}
+
+void JtRoundCommand::draw(JtSurface& surface) {
+    if (!beginPaint(surface, false)) return;
+    fillCircle(surface, pressed() ? pressedColour_ : offColour_, centreX_, centreY_, innerRadius_);
+    endPaint();
+}
+
+JtKnobCommand::JtKnobCommand(JtPlugin* plugin, int32_t command, std::unique_ptr<char[]> caption, JtFont* font,
+                             const JtColour& colour1, const JtColour& colour2, const JtColour& colour3)
+    : JtCompoundBase(plugin),
+      command_(command),
+      caption_(std::move(caption)),
+      font_(font),
+      colour1_(colour1),
+      colour2_(colour2),
+      colour3_(colour3) {}
+
+JtControl* JtKnobCommand::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
+    if (args.count() != 6 || !plugin) return nullptr;
+    const int32_t command = plugin->findCommandIndex(args[0]);
+    JtFont* font = jt::input::findFont(skin, args[2]);
+    JtColour c1, c2, c3;
+    if (command < 0 || !font || !jt::input::findColour(skin, args[3], c1) ||
+        !jt::input::findColour(skin, args[4], c2) || !jt::input::findColour(skin, args[5], c3))
+        return nullptr;
+    std::unique_ptr<char[]> caption = copyCaption(args[1]);
+    if (!caption) return nullptr;
+    return new (std::nothrow) JtKnobCommand(plugin, command, std::move(caption), font, c1, c2, c3);
+}
+
+void JtKnobCommand::reset() {
+    clearChildren();
+    layout_ = threeBandLayout(font_->getHeight(), width(), height());
+    addChild(new (std::nothrow) JtLabel(plugin(), caption_.get(), font_), layout_.headerCaption);
+    addChild(new (std::nothrow) JtRoundCommand(plugin(), command_, colour1_, colour2_, colour3_),
+             layout_.middle);
+    addChild(new (std::nothrow) JtLabel(plugin(), caption_.get(), font_), layout_.footerCaption);
+}
+
+void JtKnobCommand::prepare(JtSurface& surface) {
+    jt::input::fillThreeBands(surface, layout_, colour1_, colour2_);
+    JtCompoundBase::prepare(surface);
+}

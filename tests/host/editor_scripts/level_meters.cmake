@@ -1,0 +1,38 @@
+# Orvane Level's start page (Meters) in a real editor window while a steady stereo
+# tone plays, at unity gain and at +6 dB (the left channel then peaks above 0 dB).
+include("${CMAKE_CURRENT_LIST_DIR}/../scripts/common.cmake")
+winpath(wwork "${WORK}")
+set(meters "${SOURCE}/tests/host/scripts/level_meters.py")
+
+function(python)
+  execute_process(COMMAND /usr/bin/python3 ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "python3 ${ARGN}:\n${out}\n${err}")
+  endif()
+  message(STATUS "${out}")
+endfunction()
+
+# name left right gain-dB gain-parameter
+foreach(run "unity|0.4|0.2|0|0.6666667" "over|0.8|0.05|6|0.8333333")
+  string(REPLACE "|" ";" run "${run}")
+  list(GET run 0 name)
+  list(GET run 1 left)
+  list(GET run 2 right)
+  list(GET run 3 gain)
+  list(GET run 4 parameter)
+  python("${meters}" signal "${WORK}/${name}.wav" --left ${left} --right ${right} --seconds 2.5)
+  host_run(RESULT rc STDOUT out STDERR err
+           ARGS editor "${WPLUGIN}" --param 0=${parameter} --audio "${wwork}/${name}.wav"
+                --screenshot "${wwork}/${name}.png" --at 1.2)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${name}: orvane-host editor exit status ${rc}\n${out}\n${err}")
+  endif()
+  if(NOT out MATCHES "editor rect: 400 x 272")
+    message(FATAL_ERROR "${name}: the editor did not open 400 x 272:\n${out}")
+  endif()
+  set(update "")
+  if(UPDATE_GOLDEN)
+    set(update --update)
+  endif()
+  python("${meters}" check "${WORK}/${name}.png" --left ${left} --right ${right} --gain-db ${gain} ${update})
+endforeach()
