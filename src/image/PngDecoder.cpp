@@ -15,7 +15,7 @@ namespace {
 
 using jt::image::checkZlibHeader;
 using jt::image::inflateBound;
-using jt::image::inflateZlib;
+using jt::image::inflateZlibTo;
 using jt::image::kInflateSlack;
 
 constexpr uint64_t kMaxPixels = uint64_t{1} << 30;
@@ -480,46 +480,122 @@ struct Converter {
     }
 };
 
-// ---- Stage 4 + 5 over the inflated data ------------------------------------------
+// ---- Stage 4 + 5 on the scanlines as they are inflated ---------------------------
 
-int unfilterAndConvert(unsigned char* scan, const PngInfo& info, bool bgra, unsigned char* out) {
-    Pass passes[7];
-    const int count = passesOf(info, passes);
-    const int bpp = (info.bitsPerPixel + 7) / 8;
-    UnfilterFn unfilter;
-    UnfilterFirstFn unfilterFirst;
-    unfilterFns(bpp, unfilter, unfilterFirst);
-    Converter convert(info, bgra);
-    const size_t imageStride = static_cast<size_t>(info.width) * 4;
-    // A bad palette index only counts when no scanline has a bad filter type, as if
-    // every scanline were unfiltered before any pixel was converted.
-    bool convertPixels = out != nullptr;
-    for (int pi = 0; pi < count; ++pi) {
-        const Pass& ps = passes[pi];
-        if (info.interlaceMethod == 1 && (ps.width == 0 || ps.height == 0)) continue;
-        const size_t n = static_cast<size_t>(rowBytes(ps.width, info.bitsPerPixel));
-        const unsigned char* prev = nullptr;
-        for (uint32_t y = 0; y < ps.height; ++y) {
-            const int type = scan[0];
-            unsigned char* row = scan + 1;
-            if (type > 4) return kPngFilterType;
-            if (prev)
-                unfilter(row, prev, n, type);
-            else
-                unfilterFirst(row, n, type);
-            if (convertPixels) {
-                unsigned char* dst = out + (static_cast<size_t>(ps.y0) + static_cast<size_t>(y) * ps.dy) * imageStride +
-                                     static_cast<size_t>(ps.x0) * 4;
-                convert.row(row, ps.width, dst, static_cast<size_t>(ps.dx) * 4);
-                if (convert.badIndex) convertPixels = false;
-            }
-            prev = row;
-            scan += 1 + n;
+// Cuts the inflated bytes into scanlines, pass by pass, and unfilters and converts
+// each as soon as it is whole: only the current and the previous scanline are held.
+// A bad palette index only counts when no scanline has a bad filter type, as if every
+// scanline were unfiltered before any pixel was converted; bytes after the last
+// scanline are ignored.
+class Scanlines final : public jt::image::InflateSink {
+public:
+    Scanlines(const PngInfo& info, bool bgra, unsigned char* out)
+        : info_(info), convert_(info, bgra), out_(out), convertPixels_(out != nullptr) {
+        count_ = passesOf(info, passes_);
+        unfilterFns((info.bitsPerPixel + 7) / 8, unfilter_, unfilterFirst_);
+        imageStride_ = static_cast<size_t>(info.width) * 4;
+        size_t widest = 0;
+        for (int i = 0; i < count_; ++i) {
+            const size_t n = static_cast<size_t>(rowBytes(passes_[i].width, info.bitsPerPixel));
+            widest = n > widest ? n : widest;
+        }
+        // Room behind each scanline for the widest vector load.
+        const size_t stride = 1 + widest + 16;
+        rows_.reset(new (std::nothrow) unsigned char[2 * stride]);
+        if (!rows_) return;
+        current_ = rows_.get();
+        previous_ = rows_.get() + stride;
+        nextPass();
+    }
+
+    bool ready() const { return rows_ != nullptr; }
+
+    void take(const unsigned char* data, size_t size) override {
+        while (size && !done_) {
+            const size_t want = 1 + n_ - filled_;
+            const size_t k = size < want ? size : want;
+            std::memcpy(current_ + filled_, data, k);
+            filled_ += k;
+            data += k;
+            size -= k;
+            if (filled_ == 1 + n_) finishRow();
         }
     }
-    if (convert.badIndex) return info.bitDepth == 8 ? kPngPaletteIndex8 : kPngPaletteIndexLow;
-    return kPngOk;
-}
+
+    // Once every scanline was handed over.
+    int result() const {
+        if (error_) return error_;
+        if (convert_.badIndex) return info_.bitDepth == 8 ? kPngPaletteIndex8 : kPngPaletteIndexLow;
+        return kPngOk;
+    }
+
+private:
+    void nextPass() {
+        y_ = 0;
+        havePrevious_ = false;
+        while (++pass_ < count_) {
+            const Pass& ps = passes_[pass_];
+            if (info_.interlaceMethod == 1 && (ps.width == 0 || ps.height == 0)) continue;
+            if (ps.height == 0) continue;
+            n_ = static_cast<size_t>(rowBytes(ps.width, info_.bitsPerPixel));
+            return;
+        }
+        done_ = true;
+    }
+
+    void finishRow() {
+        filled_ = 0;
+        const int type = current_[0];
+        if (type > 4) {
+            error_ = kPngFilterType;
+            done_ = true;
+            return;
+        }
+        unsigned char* row = current_ + 1;
+        if (havePrevious_)
+            unfilter_(row, previous_ + 1, n_, type);
+        else
+            unfilterFirst_(row, n_, type);
+        if (convertPixels_) {
+            const Pass& ps = passes_[pass_];
+            unsigned char* dst = out_ + (static_cast<size_t>(ps.y0) + static_cast<size_t>(y_) * ps.dy) * imageStride_ +
+                                 static_cast<size_t>(ps.x0) * 4;
+            convert_.row(row, ps.width, dst, static_cast<size_t>(ps.dx) * 4);
+            if (convert_.badIndex) convertPixels_ = false;
+        }
+        unsigned char* done = previous_;
+        previous_ = current_;
+        current_ = done;
+        havePrevious_ = true;
+        if (++y_ == passes_[pass_].height) nextPass();
+    }
+
+    const PngInfo& info_;
+    Converter convert_;
+    UnfilterFn unfilter_ = nullptr;
+    UnfilterFirstFn unfilterFirst_ = nullptr;
+    Pass passes_[7];
+    int count_ = 0;
+    int pass_ = -1;
+    uint32_t y_ = 0;
+    size_t n_ = 0;       // bytes of a scanline of the pass, after its filter byte
+    size_t filled_ = 0;  // bytes of the current scanline received
+    std::unique_ptr<unsigned char[]> rows_;
+    unsigned char* current_ = nullptr;
+    unsigned char* previous_ = nullptr;
+    bool havePrevious_ = false;
+    unsigned char* out_;
+    size_t imageStride_ = 0;
+    bool convertPixels_;
+    int error_ = kPngOk;
+    bool done_ = false;
+};
+
+// The inflated data passes through a window of this size (or less, when all of it
+// fits): small enough to stay in the cache, large enough that keeping the history
+// at each slide costs little.
+constexpr size_t kStreamWindow = size_t{256} << 10;
+static_assert(kStreamWindow >= jt::image::kMinInflateWindow, "the window holds a back-reference's reach");
 
 // Output memory: rgba bytes for decodePng, a JtBitmap for the loaders.
 struct RgbaTarget {
@@ -564,18 +640,28 @@ int decode(unsigned char* data, size_t size, PngInfo& info, Target& target, bool
     const uint64_t bound = inflateBound(gathered);
     const uint64_t capacity = limit < bound ? limit : bound;
     if (capacity > SIZE_MAX - kInflateSlack) return kPngTooLarge;
-    std::unique_ptr<unsigned char[]> scan(new (std::nothrow) unsigned char[static_cast<size_t>(capacity) + kInflateSlack]);
-    if (!scan) return kPngTooLarge;
-    size_t produced = 0;
-    if ((error = inflateZlib(data, gathered, scan.get(), static_cast<size_t>(capacity), produced))) return error;
-    if (produced < needed) return kPngImageDataShort;
+    const size_t window = capacity < kStreamWindow ? static_cast<size_t>(capacity) : kStreamWindow;
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[window + kInflateSlack]);
+    if (!buffer) return kPngTooLarge;
 
+    // The pixels are written while the data is inflated, so the output comes first;
+    // a stream that cannot give the scanlines the header asks for gets none.
     unsigned char* out = nullptr;
-    if (pixels) {
+    bool noRoom = false;
+    if (pixels && needed <= capacity) {
         out = target.allocate(info.width, info.height);
-        if (!out) return kPngTooLarge;
+        noRoom = out == nullptr;
     }
-    error = unfilterAndConvert(scan.get(), info, bgra, out);
+    Scanlines lines(info, bgra, out);
+    if (!lines.ready()) {
+        target.clear();
+        return kPngTooLarge;
+    }
+    size_t produced = 0;
+    error = inflateZlibTo(data, gathered, buffer.get(), window, static_cast<size_t>(capacity), lines, produced);
+    if (!error && produced < needed) error = kPngImageDataShort;
+    if (!error && noRoom) error = kPngTooLarge;
+    if (!error) error = lines.result();
     if (error) target.clear();
     return error;
 }
