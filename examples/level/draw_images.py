@@ -16,6 +16,9 @@ Needs Debian's python3-pil and fonts-dejavu-core. Files:
   level_font.txt       skin font description: CharHeight, CharDefaultWidth, CharWidth
   level_font.png       its glyphs, codes 32..126 side by side, 16-bit RGBA, light ink
   level_font_over.png  the same glyphs in the over-0-dB red
+  LEVEL_KNOB.png       the gain knob of the Controls page: 31 frames of 40 x 40 in a column
+  LEVEL_POLARITY.png   the polarity switch: 2 frames of 56 x 20 (normal, inverted)
+  LEVEL_CLEAR.png      the clear-history command: 2 frames of 96 x 20 (up, pressed)
 
 The rectangles below are those of level_skin.txt: the controls sit exactly on the
 panels drawn for them. Everything is drawn at four times the size and reduced with a
@@ -193,16 +196,132 @@ def history_page():
     return img.resize((W, H), Image.BOX)
 
 
-def controls_page():
-    img = Image.new("RGB", (s(W), s(H)))
-    body(ImageDraw.Draw(img))
-    return img.resize((W, H), Image.BOX)
-
-
 def background():
     out = Image.new("RGB", (W, H * PAGES))
     for i, page in enumerate((meters_page(), history_page(), controls_page())):
         out.paste(page, (0, i * H))
+    return out
+
+
+# ---------------------------------------------------------------- controls page
+# The Controls page and the images its controls draw with (helper input-b's part).
+
+KNOB_GAIN = (12, 48, 64, 80)      # JtKnob Gain
+IMG_POT = (84, 62, 40, 40)        # JtImgPot Gain, LEVEL_KNOB frames
+GAIN_VALUE = (78, 108, 52, 16)    # JtValue Gain
+KNOB_BALANCE = (154, 48, 64, 80)  # JtKnob Balance
+DEF_POT = (226, 62, 40, 40)       # JtDefPot Balance
+KNOB_DIM = (298, 48, 44, 80)      # JtKnobButton Dim
+KNOB_UNITY = (346, 48, 44, 80)    # JtKnobCommand Unity
+MUTE_SWITCH = (12, 136, 96, 20)   # JtDefSwitch Mute
+MUTE_TEXT = (114, 136, 56, 20)    # JtTextSwitch Mute
+POLARITY = (176, 136, 56, 20)     # JtImgSwitch Polarity, LEVEL_POLARITY frames
+DIM_BUTTON = (238, 136, 72, 20)   # JtTextButton Dim
+RESET_PEAKS = (316, 136, 74, 20)  # JtTextCommand ResetPeaks
+ROUTES = [(12 + 95 * i, 164, 89, 18) for i in range(4)]  # JtDefRadio Route 0..3
+GAIN_FIELD = (12, 190, 186, 18)   # JtField Gain
+BALANCE_DIAL = (204, 189, 186, 20)  # JtDialField Balance
+CLEAR_HISTORY = (12, 220, 96, 20)   # JtImgCommand ResetHistory, LEVEL_CLEAR frames
+
+KNOB_FRAMES = 31
+KNOB_SIZE = 40
+SWITCH_SIZE = (56, 20)
+CLEAR_SIZE = (96, 20)
+
+
+def controls_page():
+    img = Image.new("RGB", (s(W), s(H)))
+    d = ImageDraw.Draw(img)
+    body(d)
+    caption(d, 12, 41, "GAIN")
+    caption(d, 154, 41, "BALANCE")
+    caption(d, 298, 41, "DIM")
+    caption(d, 346, 41, "UNITY")
+    # The image pot and the drawn pot sit on panels of their own.
+    for rect in (IMG_POT, DEF_POT):
+        x, y, w, h = rect
+        panel_around(d, (x - 2, y - 2, w + 4, h + 4))
+    small = font(CONDENSED_BOLD, 8)
+    text_centred(d, IMG_POT[0] + IMG_POT[2] / 2, IMG_POT[1] - 8, "dB", small, DIM_LABEL)
+    text_centred(d, DEF_POT[0] + DEF_POT[2] / 2, DEF_POT[1] - 8, "L  R", small, DIM_LABEL)
+    panel_around(d, GAIN_VALUE, 1)
+    caption(d, 12, 130, "MUTE, POLARITY, DIM AND PEAKS")
+    caption(d, 12, 159, "ROUTE")
+    d.rectangle(box(9, 214, W - 18, 1), fill=RULE)
+    text_left(d, 118, 230, "DRAG UP OR RIGHT - SHIFT FINE - CTRL-CLICK DEFAULT", small, DIM_LABEL, spacing=0.4)
+    return img.resize((W, H), Image.BOX)
+
+
+def knob_frame(value):
+    """One frame of the gain knob: a dark cap, an arc lit up to the value, and a
+    pointer, from the lower left (value 0) clockwise to the lower right (value 1)."""
+    size = s(KNOB_SIZE)
+    img = Image.new("RGB", (size, size), PANEL)
+    d = ImageDraw.Draw(img)
+    c = size / 2
+    r = size / 2 - s(2)
+    start = 135  # PIL angles: clockwise from 3 o'clock; 135 is the lower left
+    d.arc((c - r, c - r, c + r, c + r), start, start + 270, fill=RULE, width=s(3))
+    if value > 0:
+        d.arc((c - r, c - r, c + r, c + r), start, start + 270 * value, fill=ACCENT, width=s(3))
+    cap = r - s(5)
+    d.ellipse((c - cap, c - cap, c + cap, c + cap), fill=(52, 60, 70))
+    angle = math.radians(start + 270 * value)
+    tip = cap - s(2)
+    d.line((c, c, c + math.cos(angle) * tip, c + math.sin(angle) * tip), fill=TITLE, width=s(2))
+    return img.resize((KNOB_SIZE, KNOB_SIZE), Image.BOX)
+
+
+def knob_strip():
+    out = Image.new("RGB", (KNOB_SIZE, KNOB_SIZE * KNOB_FRAMES))
+    for i in range(KNOB_FRAMES):
+        out.paste(knob_frame(i / (KNOB_FRAMES - 1)), (0, i * KNOB_SIZE))
+    return out
+
+
+def polarity_frame(inverted):
+    w, h = SWITCH_SIZE
+    img = Image.new("RGB", (s(w), s(h)), PANEL)
+    d = ImageDraw.Draw(img)
+    edge = ACCENT if inverted else RULE
+    d.rectangle(box(0, 0, w, h), fill=edge)
+    d.rectangle(box(2, 2, w - 4, h - 4), fill=(18, 52, 34) if inverted else PANEL)
+    # A wave, upright or upside down.
+    points = []
+    for k in range(41):
+        t = k / 40
+        y = math.sin(t * 2 * math.pi) * (h / 2 - 6) * (-1 if inverted else 1)
+        points.append((s(8 + t * 18), s(h / 2 + y)))
+    d.line(points, fill=TITLE if inverted else LABEL, width=s(1.5))
+    text_left(d, 30, h / 2, "INV" if inverted else "NORM", font(CONDENSED_BOLD, 8),
+              TITLE if inverted else LABEL, spacing=0.4)
+    return img.resize((w, h), Image.BOX)
+
+
+def polarity_frames():
+    w, h = SWITCH_SIZE
+    out = Image.new("RGB", (w, 2 * h))
+    out.paste(polarity_frame(False), (0, 0))
+    out.paste(polarity_frame(True), (0, h))
+    return out
+
+
+def clear_frame(pressed):
+    w, h = CLEAR_SIZE
+    img = Image.new("RGB", (s(w), s(h)), RULE)
+    d = ImageDraw.Draw(img)
+    d.rectangle(box(0, 0, w, h), fill=tuner.PANEL_EDGE_LIGHT if not pressed else ACCENT)
+    d.rectangle(box(1, 1, w - 2, h - 2), fill=(46, 52, 60) if not pressed else (18, 52, 34))
+    text_centred(d, w / 2, h / 2 + (1 if pressed else 0), "CLEAR HISTORY", font(CONDENSED_BOLD, 8),
+                 TITLE, spacing=0.4)
+    return img.resize((w, h), Image.BOX)
+
+
+def clear_frames():
+    w, h = CLEAR_SIZE
+    out = Image.new("RGB", (w, 2 * h))
+    out.paste(clear_frame(False), (0, 0))
+    out.paste(clear_frame(True), (0, h))
     return out
 
 
@@ -249,8 +368,9 @@ def font_description(widths):
 def images():
     normal, widths = font_strip(FONT_INK)
     over, _ = font_strip(FONT_OVER_INK)
-    return {"LEVEL_BG.png": background(), "level_font.png": normal, "level_font_over.png": over}, \
-        font_description(widths)
+    return {"LEVEL_BG.png": background(), "level_font.png": normal, "level_font_over.png": over,
+            "LEVEL_KNOB.png": knob_strip(), "LEVEL_POLARITY.png": polarity_frames(),
+            "LEVEL_CLEAR.png": clear_frames()}, font_description(widths)
 
 
 def check(folder):
@@ -289,6 +409,8 @@ def main():
     tuner.write_png(os.path.join(out, "LEVEL_BG.png"), drawn["LEVEL_BG.png"], False, 4)
     tuner.write_png(os.path.join(out, "level_font.png"), drawn["level_font.png"], True, 1)
     tuner.write_png(os.path.join(out, "level_font_over.png"), drawn["level_font_over.png"], True, 1)
+    for name in ("LEVEL_KNOB.png", "LEVEL_POLARITY.png", "LEVEL_CLEAR.png"):
+        tuner.write_png(os.path.join(out, name), drawn[name], False, 1)
     with open(os.path.join(out, "level_font.txt"), "w") as f:
         f.write(description)
     return 0

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "editor/JtMouseRouter.h"
 #include "gui/win32/JtWindow.h"
 
 class JtControl;
@@ -68,7 +69,7 @@ public:
     JtPlugin* plugin() const { return plugin_; }
     JtSkin* skin() const { return skin_; }
     JtSurface* surface() const { return surface_; }
-    int32_t capturedControl() const { return capturedControl_; }
+    int32_t capturedControl() const { return router_.captured(); }
     bool repaintSuspended() const { return repaintSuspended_.load(std::memory_order_relaxed); }
     // True while the view is being destroyed (with its editor, possibly from inside
     // the effect's destructor): a text box closing then must not commit, since the
@@ -82,16 +83,15 @@ public:
     static const char* shortCredit();
 
 private:
-    enum class Button { left, right };
+    using Button = JtMouseRouter::Button;
     JtLResult buttonDown(Button button, JtWParam keyFlags, int x, int y);
     JtLResult buttonUp(Button button, JtWParam keyFlags, int x, int y);
     void dropCapture();
-    JtControl* controlAt(int32_t index) const;
 
     JtPlugin* plugin_;
     JtSkin* skin_;
     JtSurface* surface_ = nullptr;
-    int32_t capturedControl_ = -1;
+    JtMouseRouter router_;
     std::atomic<bool> repaintSuspended_{false};
     std::atomic<JtWindowHandle> invalidateTarget_{nullptr};
     int32_t currentPage_ = 1;

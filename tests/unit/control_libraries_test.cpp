@@ -1,29 +1,16 @@
 // The framework's control libraries against the general keyword table, through the
-// factory an effect builds: each library entry names a general keyword and no
-// keyword is built twice; every general keyword finds its creator, except those
-// whose control does not exist yet. That list only shrinks: a keyword on it that
-// gained a creator fails too, until it is taken off.
+// factory an effect builds: each library entry names a general keyword, no keyword
+// is built twice, and every general keyword finds its creator.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "base/JtText.h"
 #include "controls/JtControlLibraries.h"
 #include "controls/display/JtDisplayControls.h"
 #include "skin/JtControlFactory.h"
 
 namespace {
-
-const char* const kAwaitingCreator[] = {
-    "JtDialField",
-};
-
-bool awaiting(const char* keyword) {
-    for (const char* k : kAwaitingCreator)
-        if (jtEqualsNoCase(k, keyword)) return true;
-    return false;
-}
 
 std::string lower(const char* text) {
     std::string s(text ? text : "");
@@ -49,14 +36,8 @@ TEST(ControlLibraries, EveryGeneralKeywordFindsItsCreator) {
     JtControlFactory factory(nullptr, kFrameworkControls);
     for (int32_t i = 0; i < JtControlFactory::kKeywordCount; ++i) {
         const char* keyword = JtControlFactory::keyword(i);
-        const ControlCreator creator = factory.creatorFor(keyword);
-        if (awaiting(keyword))
-            EXPECT_EQ(creator, nullptr) << keyword << " is built now: take it off kAwaitingCreator";
-        else
-            EXPECT_NE(creator, nullptr) << "no control library builds " << keyword;
+        EXPECT_NE(factory.creatorFor(keyword), nullptr) << "no control library builds " << keyword;
     }
-    for (const char* keyword : kAwaitingCreator)
-        EXPECT_GE(JtControlFactory::keywordIndex(keyword), 0) << keyword << " is no general keyword";
 }
 
 TEST(ControlLibraries, TheTunersOwnKeywordsLieOutsideTheGeneralTable) {

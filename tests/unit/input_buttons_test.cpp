@@ -147,7 +147,8 @@ TEST(InputCreators, RefuseWrongCountsNamesAndResourceKinds) {
     const ControlCreator button = JtTextButton::create, knobButton = JtKnobButton::create,
                          command = JtTextCommand::create, image = JtImgCommand::create,
                          knobCommand = JtKnobCommand::create, field = JtField::create,
-                         textPage = JtTextPageSel::create, defPage = JtDefPageSel::create;
+                         dial = JtDialField::create, textPage = JtTextPageSel::create,
+                         defPage = JtDefPageSel::create;
     const CreatorCase cases[] = {
         {button, {"Dim", "Dim", "font", "frame", "off", "on"}, true},
         {button, {"dim", "Dim", "FONT", "Frame", "OFF", "on"}, true},  // names in any case
@@ -182,6 +183,11 @@ TEST(InputCreators, RefuseWrongCountsNamesAndResourceKinds) {
         {field, {"Pan", "60", "font", "frame", "off", "on"}, false},
         {field, {"Level", "60", "font", "frame", "off"}, false},
         {field, {"Level", "60", "pair", "frame", "off", "on"}, false},
+        {dial, {"Level", "50", "font", "frame", "off", "on"}, true},
+        {dial, {"Level", "0", "font", "frame", "off", "on"}, false},
+        {dial, {"Level", "x", "font", "frame", "off", "on"}, false},
+        {dial, {"Level", "50", "font", "frame", "off", "on", "x"}, false},
+        {dial, {"Level", "50", "font", "frame", "pair", "on"}, false},
         {textPage, {"2", "History", "font", "frame", "off", "on", "pressed"}, true},
         {textPage, {"0", "All", "font", "frame", "off", "on", "pressed"}, true},  // any page
         {textPage, {"-3", "?", "font", "frame", "off", "on", "pressed"}, true},
@@ -480,6 +486,8 @@ TEST(Fields, LayTheirPanelsOutFromTheLabelWidth) {
         {"field", JtField::create, "60", 120, 16, {2, 2, 59, 14}, {61, 2, 118, 14}},
         // Too narrow: the value panel's edges put in order, overlapping the name.
         {"narrow field", JtField::create, "80", 50, 16, {2, 2, 79, 14}, {48, 2, 81, 14}},
+        // The label width counts from after the knob's square.
+        {"dial field", JtDialField::create, "50", 150, 20, {20, 2, 70, 18}, {72, 2, 148, 18}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -490,6 +498,53 @@ TEST(Fields, LayTheirPanelsOutFromTheLabelWidth) {
         EXPECT_TRUE(sameRect(field->namePanel(), c.name.left, c.name.top, c.name.right, c.name.bottom));
         EXPECT_TRUE(sameRect(field->valuePanel(), c.value.left, c.value.top, c.value.right, c.value.bottom));
     }
+}
+
+TEST(DialField, ItsKnobDragsTheValueAndATypedValueTurnsIt) {
+    Fixture f;
+    auto* dial = f.place<JtDialField>(JtDialField::create, {"Level", "50", "font", "frame", "off", "pressed"},
+                                      10, 20, 150, 20);
+    ASSERT_NE(dial, nullptr);
+    EXPECT_TRUE(sameRect(dial->knobSquare(), 2, 2, 18, 18));
+    ASSERT_EQ(dial->childCount(), 3);
+    f.prepare(*dial);
+    f.draw(*dial);
+    // The knob (radius 8 at (10, 10)) is drawn over the frame: body colour2 at its
+    // centre, frame colour1 in the corner of its square outside the disc.
+    EXPECT_EQ(f.at(*dial, 5, 14), rgb(kOff));
+    EXPECT_EQ(f.at(*dial, 2, 2), rgb(kFrame));
+
+    // A drag of 20 pixels up from the knob's centre: +0.2, announced as it goes.
+    EXPECT_TRUE(dial->onLeftDown(false, false, 10, 10));
+    dial->onMouseMove(false, false, 10, -10);
+    f.font->texts.clear();
+    f.draw(*dial);
+    EXPECT_EQ(f.font->texts, std::vector<std::string>{"0.45"}) << "the value text follows at the next paint";
+    EXPECT_EQ(f.at(*dial, 5, 14), rgb(kPressed)) << "pressed body while held";
+    EXPECT_TRUE(dial->onLeftUp(false, false, 200, 200));
+    EXPECT_NEAR(f.plugin.readNormalised(kLevel), 0.45, 1e-12);
+    const std::vector<HostNote> expected = {began(kLevel), automated(kLevel, 0.25), automated(kLevel, 0.45),
+                                            ended(kLevel)};
+    EXPECT_EQ(f.plugin.notes, expected);
+
+    // The value as text from the box turns the knob.
+    auto knobPixels = [&] {
+        std::vector<uint32_t> out;
+        for (int32_t y = 2; y < 18; ++y)
+            for (int32_t x = 2; x < 18; ++x) out.push_back(f.at(*dial, x, y));
+        return out;
+    };
+    f.draw(*dial);
+    const std::vector<uint32_t> before = knobPixels();
+    f.plugin.setParameterFromText(kLevel, "0.9");
+    f.font->texts.clear();
+    f.draw(*dial);
+    EXPECT_EQ(f.font->texts, std::vector<std::string>{"0.90"});
+    EXPECT_NE(knobPixels(), before) << "the pointer moved";
+    // A press on the name does nothing.
+    f.plugin.notes.clear();
+    EXPECT_FALSE(dial->onLeftDown(false, false, 40, 10));
+    EXPECT_TRUE(f.plugin.notes.empty());
 }
 
 TEST(Field, ShowsTheNameAndTheValueOnItsFrame) {

@@ -3,10 +3,10 @@
 #include <new>
 
 #include "controls/display/JtValue.h"
+#include "controls/input/JtDefPot.h"
 #include "controls/input/JtInputArgs.h"
 #include "controls/input/JtLabel.h"
 #include "controls/input/JtLayout.h"
-#include "params/JtParameter.h"
 #include "shell/JtPlugin.h"
 #include "skin/JtFont.h"
 #include "skin/JtLineReader.h"
@@ -29,13 +29,6 @@ JtControl* createField(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*
     return new (std::nothrow) Field(plugin, parameter, labelWidth, font, c1, c2, c3);
 }
 
-// The long name, or the short one when the long name is empty.
-const char* displayName(JtPlugin* plugin, int32_t index) {
-    const JtParameter* p = plugin->parameter(index);
-    if (!p) return "";
-    return p->longName()[0] ? p->longName() : p->shortName();
-}
-
 }  // namespace
 
 JtField::JtField(JtPlugin* plugin, int32_t parameter, int32_t labelWidth, JtFont* font,
@@ -52,6 +45,10 @@ JtControl* JtField::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const c
     return createField<JtField>(plugin, skin, args);
 }
 
+JtControl* JtDialField::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
+    return createField<JtDialField>(plugin, skin, args);
+}
+
 void JtField::layOut() {
     const int32_t w = width(), h = height(), l = labelWidth_;
     whole_ = orderedRect(0, 0, w, h);
@@ -59,15 +56,31 @@ void JtField::layOut() {
     valuePanel_ = orderedRect(l + 1, kInset, w - kInset, h - kInset);
 }
 
+void JtDialField::layOut() {
+    const int32_t w = width(), h = height(), l = labelWidth_;
+    whole_ = orderedRect(0, 0, w, h);
+    namePanel_ = orderedRect(h, kInset, h + l, h - kInset);
+    valuePanel_ = orderedRect(h + l + kInset, kInset, w - kInset, h - kInset);
+    knobSquare_ = orderedRect(kInset, kInset, h - kInset, h - kInset);
+}
+
 void JtField::addNameAndValue() {
-    addChild(new (std::nothrow) JtLabel(plugin(), displayName(plugin(), parameter_), font_), namePanel_);
-    addChild(new (std::nothrow) JtValue(plugin(), parameter_, font_), valuePanel_);
+    addChild(jt::input::newLabel(plugin(), jt::input::parameterDisplayName(plugin(), parameter_), font_),
+             namePanel_);
+    addChild(jt::input::newValue(plugin(), parameter_, font_), valuePanel_);
 }
 
 void JtField::reset() {
     clearChildren();
     layOut();
     addNameAndValue();
+}
+
+void JtDialField::reset() {
+    clearChildren();
+    layOut();
+    addNameAndValue();
+    addChild(new (std::nothrow) JtDialKnob(plugin(), parameter_, colour1_, colour2_, colour3_), knobSquare_);
 }
 
 void JtField::prepare(JtSurface& surface) {

@@ -1,7 +1,8 @@
 #pragma once
-// A one-line parameter row on a coloured frame: the parameter's name on the left and
-// its value text on the right, where a click opens the in-place text entry. A
-// compound of ready elements (JtLabel, JtValue), made in reset.
+// One-line parameter rows on a coloured frame: the parameter's name on the left and
+// its value text on the right, where a click opens the in-place text entry. The
+// JtDialField adds a small knob at the left end, so the value can be dragged too.
+// Both are compounds of ready elements (JtLabel, JtValue, JtDialKnob), made in reset.
 //
 // Editor thread only. reset allocates the children; draw allocates nothing.
 #include <cstdint>
@@ -28,7 +29,7 @@ public:
     const JtRect& valuePanel() const { return valuePanel_; }
 
 protected:
-    // The rectangles for the current size.
+    // The rectangles for the current size; the dial field's leave room for its knob.
     virtual void layOut();
     void addNameAndValue();
 
@@ -41,4 +42,21 @@ protected:
     JtRect whole_;
     JtRect namePanel_;
     JtRect valuePanel_;
+};
+
+class JtDialField : public JtField {
+public:
+    static JtControl* create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args);
+
+    using JtField::JtField;
+
+    void reset() override;
+
+    const JtRect& knobSquare() const { return knobSquare_; }
+
+protected:
+    void layOut() override;
+
+private:
+    JtRect knobSquare_;
 };

@@ -12,8 +12,9 @@ JtImgCommand::JtImgCommand(JtPlugin* plugin, int32_t command, const JtImageResou
 JtControl* JtImgCommand::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
     if (args.count() != 2 || !plugin) return nullptr;
     const int32_t command = plugin->findCommandIndex(args[0]);
-    const JtImageResource* image = jt::input::findImage(skin, args[1]);
-    if (command < 0 || !image || image->frameCount() < 2) return nullptr;
+    // Without a second frame the press would show nothing.
+    const JtImageResource* image = jt::input::findFramedImage(skin, args[1], 2);
+    if (command < 0 || !image) return nullptr;
     return new (std::nothrow) JtImgCommand(plugin, command, image);
 }
 

@@ -1,6 +1,10 @@
 #include "controls/input/JtInputArgs.h"
 
+#include <new>
+
 #include "controls/display/JtControl.h"
+#include "controls/display/JtValue.h"
+#include "controls/input/JtLabel.h"
 #include "controls/input/JtLayout.h"
 #include "gui/JtPrimitives.h"
 #include "params/JtParameter.h"
@@ -42,6 +46,24 @@ const char* parameterDisplayName(JtPlugin* plugin, int32_t index) {
 }
 
 double pointerAngle(double value) { return value * 4.71238898038469 + 0.785398163397448; }
+
+JtLabel* newLabel(JtPlugin* plugin, const char* text, JtFont* font) {
+    auto* label = new (std::nothrow) JtLabel(plugin, text, font);
+    if (label && !label->valid()) {
+        delete label;
+        return nullptr;
+    }
+    return label;
+}
+
+JtValue* newValue(JtPlugin* plugin, int32_t parameter, JtFont* font) {
+    auto* value = new (std::nothrow) JtValue(plugin, parameter, font);
+    if (value && !value->entry().valid()) {
+        delete value;
+        return nullptr;
+    }
+    return value;
+}
 
 void fillRect(JtSurface& surface, const JtRect& rect, const JtColour& colour) {
     ::fillRect(surface, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, colour);

@@ -8,9 +8,11 @@
 
 class JtFont;
 class JtImageResource;
+class JtLabel;
 class JtPlugin;
 class JtSkin;
 class JtSurface;
+class JtValue;
 struct JtThreeBands;
 
 namespace jt::input {
@@ -28,6 +30,10 @@ const char* parameterDisplayName(JtPlugin* plugin, int32_t index);
 // The pointer angle of a value, in radians: 0 at the lower left (7:30), 0.5 straight
 // up, 1 at the lower right (4:30), clockwise through 270 degrees.
 double pointerAngle(double value);
+// A compound's caption and value children, or null when they or what they allocate
+// could not be made; the compound's addChild then refuses them.
+JtLabel* newLabel(JtPlugin* plugin, const char* text, JtFont* font);
+JtValue* newValue(JtPlugin* plugin, int32_t parameter, JtFont* font);
 void fillRect(JtSurface& surface, const JtRect& rect, const JtColour& colour);
 // The bands of a threeBandLayout in the first colour, their captions' panels in the
 // second; the middle is left alone, so the skin shows around the working element.

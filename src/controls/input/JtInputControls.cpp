@@ -29,6 +29,7 @@ constexpr JtCreatorEntry kEntries[] = {
     {"JtImgCommand", &JtImgCommand::create},
     {"JtKnobCommand", &JtKnobCommand::create},
     {"JtField", &JtField::create},
+    {"JtDialField", &JtDialField::create},
     {"JtTextPageSel", &JtTextPageSel::create},
     {"JtDefPageSel", &JtDefPageSel::create},
 };

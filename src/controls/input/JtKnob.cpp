@@ -12,6 +12,8 @@
 using jt::input::fillThreeBands;
 using jt::input::findColour;
 using jt::input::findFont;
+using jt::input::newLabel;
+using jt::input::newValue;
 using jt::input::parameterDisplayName;
 
 JtControl* JtKnob::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
@@ -37,19 +39,9 @@ JtKnob::JtKnob(JtPlugin* plugin, int32_t parameter, JtFont* font, const JtColour
 void JtKnob::reset() {
     clearChildren();
     bands_ = threeBandLayout(font_->getHeight(), width(), height());
-    auto* label = new (std::nothrow) JtLabel(plugin(), parameterDisplayName(plugin(), parameter_), font_);
-    if (label && !label->valid()) {
-        delete label;
-        label = nullptr;
-    }
-    addChild(label, bands_.headerCaption);
+    addChild(newLabel(plugin(), parameterDisplayName(plugin(), parameter_), font_), bands_.headerCaption);
     addChild(new (std::nothrow) JtDefPot(plugin(), parameter_, colour1_, colour2_, colour3_), bands_.middle);
-    auto* value = new (std::nothrow) JtValue(plugin(), parameter_, font_);
-    if (value && !value->entry().valid()) {
-        delete value;
-        value = nullptr;
-    }
-    addChild(value, bands_.footerCaption);
+    addChild(newValue(plugin(), parameter_, font_), bands_.footerCaption);
 }
 
 void JtKnob::prepare(JtSurface& surface) {

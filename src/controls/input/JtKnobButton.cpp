@@ -71,10 +71,10 @@ JtControl* JtKnobButton::create(JtPlugin* plugin, JtSkin* skin, const JtArray<co
 void JtKnobButton::reset() {
     clearChildren();
     layout_ = threeBandLayout(font_->getHeight(), width(), height());
-    addChild(new (std::nothrow) JtLabel(plugin(), caption_.get(), font_), layout_.headerCaption);
+    addChild(jt::input::newLabel(plugin(), caption_.get(), font_), layout_.headerCaption);
     addChild(new (std::nothrow) JtRoundButton(plugin(), parameter_, colour1_, colour2_, colour3_),
              layout_.middle);
-    addChild(new (std::nothrow) JtLabel(plugin(), caption_.get(), font_), layout_.footerCaption);
+    addChild(jt::input::newLabel(plugin(), caption_.get(), font_), layout_.footerCaption);
 }
 
 void JtKnobButton::prepare(JtSurface& surface) {

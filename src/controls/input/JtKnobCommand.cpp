@@ -68,10 +68,10 @@ JtControl* JtKnobCommand::create(JtPlugin* plugin, JtSkin* skin, const JtArray<c
 void JtKnobCommand::reset() {
     clearChildren();
     layout_ = threeBandLayout(font_->getHeight(), width(), height());
-    addChild(new (std::nothrow) JtLabel(plugin(), caption_.get(), font_), layout_.headerCaption);
+    addChild(jt::input::newLabel(plugin(), caption_.get(), font_), layout_.headerCaption);
     addChild(new (std::nothrow) JtRoundCommand(plugin(), command_, colour1_, colour2_, colour3_),
              layout_.middle);
-    addChild(new (std::nothrow) JtLabel(plugin(), caption_.get(), font_), layout_.footerCaption);
+    addChild(jt::input::newLabel(plugin(), caption_.get(), font_), layout_.footerCaption);
 }
 
 void JtKnobCommand::prepare(JtSurface& surface) {

@@ -92,10 +92,6 @@ bool JtEditorView::isShown(const JtControl& control) const {
     return JtEditorPainter::isShown(control, currentPage_);
 }
 
-JtControl* JtEditorView::controlAt(int32_t index) const {
-    return skin_ ? skin_->controls().at(index) : nullptr;
-}
-
 JtLResult JtEditorView::handleCreate(JtLParam createStruct) {
     const JtLResult result = defaultProc(WM_CREATE, 0, createStruct);
     rebuild();
@@ -127,48 +123,22 @@ bool controlOf(JtWParam keyFlags) { return (keyFlags & MK_CONTROL) != 0; }
 }  // namespace
 
 void JtEditorView::dropCapture() {
-    if (capturedControl_ < 0) return;
-    JtControl* control = controlAt(capturedControl_);
-    // Cleared first: releasing the capture comes back here as WM_CAPTURECHANGED.
-    capturedControl_ = -1;
     // A view torn down with its effect is past the effect's own part: ending the
     // gesture would change parameters of an effect that is half destroyed.
-    if (control && !tearingDown_) control->onCaptureLost();
-    ReleaseCapture();
+    if (skin_ && router_.captureLost(*skin_, !tearingDown_)) ReleaseCapture();
 }
 
 JtLResult JtEditorView::buttonDown(Button button, JtWParam keyFlags, int x, int y) {
     SetFocus(handle);
-    const bool captured = capturedControl_ >= 0;
-    const int32_t index = captured ? capturedControl_ : hitTest(x, y);
-    JtControl* control = controlAt(index);
-    if (!control) return 0;
-    const int32_t cx = x - control->x();
-    const int32_t cy = y - control->y();
-    const bool wantsCapture = button == Button::left
-                                  ? control->onLeftDown(shiftOf(keyFlags), controlOf(keyFlags), cx, cy)
-                                  : control->onRightDown(shiftOf(keyFlags), controlOf(keyFlags), cx, cy);
-    if (!captured && wantsCapture) {
+    if (skin_ &&
+        router_.buttonDown(*skin_, currentPage_, button, shiftOf(keyFlags), controlOf(keyFlags), x, y))
         SetCapture(handle);
-        capturedControl_ = index;
-    }
     return 0;
 }
 
 JtLResult JtEditorView::buttonUp(Button button, JtWParam keyFlags, int x, int y) {
-    const int32_t index = capturedControl_ >= 0 ? capturedControl_ : hitTest(x, y);
-    JtControl* control = controlAt(index);
-    if (!control) return 0;
-    const int32_t cx = x - control->x();
-    const int32_t cy = y - control->y();
-    const bool releases = button == Button::left
-                              ? control->onLeftUp(shiftOf(keyFlags), controlOf(keyFlags), cx, cy)
-                              : control->onRightUp(shiftOf(keyFlags), controlOf(keyFlags), cx, cy);
-    if (releases) {
-        // Cleared first, so the WM_CAPTURECHANGED of the release is not a capture loss.
-        capturedControl_ = -1;
+    if (skin_ && router_.buttonUp(*skin_, currentPage_, button, shiftOf(keyFlags), controlOf(keyFlags), x, y))
         ReleaseCapture();
-    }
     return 0;
 }
 
@@ -186,9 +156,7 @@ JtLResult JtEditorView::handleRightButtonUp(JtWParam keyFlags, int x, int y) {
 }
 
 JtLResult JtEditorView::handleMouseMove(JtWParam keyFlags, int x, int y) {
-    const int32_t index = capturedControl_ >= 0 ? capturedControl_ : hitTest(x, y);
-    if (JtControl* control = controlAt(index))
-        control->onMouseMove(shiftOf(keyFlags), controlOf(keyFlags), x - control->x(), y - control->y());
+    if (skin_) router_.mouseMove(*skin_, currentPage_, shiftOf(keyFlags), controlOf(keyFlags), x, y);
     return 0;
 }
 
