@@ -70,3 +70,32 @@ step "The same string against Tune 445 Hz: the meter shows it flat" \
 echo
 echo "demo: editor screenshots in $shots:"
 ls -1 "$shots"/*.png
+
+# Orvane Level, the framework's example effect: its start page (Meters) in a real
+# editor window while a steady stereo tone plays (left -8 dBFS, right -14 dBFS), then
+# the same with +6 dB of gain so the left channel's peak goes over 0 dB; the other
+# pages as the native build draws them (until the page selectors let the window
+# switch pages).
+level="$bin/OrvaneLevel.dll"
+if [ -f "$level" ]; then
+    shots="$out/level"
+    mkdir -p "$shots"
+    step "What a host learns when it scans Orvane Level" orvane_host info "Z:$level"
+    /usr/bin/python3 "$here/tests/host/scripts/level_meters.py" signal "$shots/steady.wav" --left 0.4 --right 0.2 --seconds 2.5
+    /usr/bin/python3 "$here/tests/host/scripts/level_meters.py" signal "$shots/loud.wav" --left 0.8 --right 0.05 --seconds 2.5
+    step "Orvane Level's Meters page playing the tone (screenshot at 1.2 s)" \
+        editor_host editor "Z:$level" --audio "Z:$shots/steady.wav" --screenshot "Z:$shots/meters.png" --at 1.2
+    step "The same tone with the gain at +6.0 dB: the left peak turns red" \
+        editor_host editor "Z:$level" --param 0=0.8333333 --audio "Z:$shots/loud.wav" \
+        --screenshot "Z:$shots/meters-over.png" --at 1.2
+    renders="$here/build/native/level-render"
+    if [ -x "$here/build/native/tests/level_pages_test" ]; then
+        step "The pages drawn natively while a test signal plays" "$here/build/native/tests/level_pages_test" --gtest_brief=1
+        for page in meters history controls; do
+            [ -f "$renders/$page.ppm" ] && convert "$renders/$page.ppm" "$shots/page-$page.png"
+        done
+    fi
+    echo
+    echo "demo: Orvane Level's screenshots in $shots:"
+    ls -1 "$shots"/*.png
+fi
