@@ -30,10 +30,13 @@ std::vector<Entry>& cache() {
 
 }  // namespace
 
-std::shared_ptr<const JtBitmap> loadSharedImageResource(const char* name, const char* type) {
+std::shared_ptr<const JtBitmap> loadSharedImageResource(const char* name, const char* type, int* error) {
+    if (error) *error = kPngOk;
     jt::platform::ResourceBytes resource;
-    if (!name || !type || !jt::platform::findResource(name, type, resource)) return nullptr;
-    if (!resource.data || resource.size == 0) return nullptr;
+    // What is not there or empty the loader names as it always does.
+    if (!name || !type || !jt::platform::findResource(name, type, resource) || !resource.data ||
+        resource.size == 0)
+        return std::shared_ptr<const JtBitmap>(loadImageResource(name, type, error));
     std::lock_guard<std::mutex> hold(cacheLock());
     std::vector<Entry>& entries = cache();
     Entry* slot = nullptr;
@@ -45,7 +48,7 @@ std::shared_ptr<const JtBitmap> loadSharedImageResource(const char* name, const 
         }
         if (!slot && e.image.expired()) slot = &e;
     }
-    std::unique_ptr<JtBitmap> decoded = loadImageResource(name, type);
+    std::unique_ptr<JtBitmap> decoded = loadImageResource(name, type, error);
     if (!decoded) return nullptr;
     std::shared_ptr<const JtBitmap> image;
     try {

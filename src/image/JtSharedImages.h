@@ -15,5 +15,6 @@
 
 // The named resource of the given type, decoded; the same bitmap for every request
 // while anyone holds it. Missing, empty or undecodable resources and images without
-// pixels give none.
-std::shared_ptr<const JtBitmap> loadSharedImageResource(const char* name, const char* type);
+// pixels give none; error (when given) receives 0 or why, as loadImageResource tells.
+std::shared_ptr<const JtBitmap> loadSharedImageResource(const char* name, const char* type,
+                                                        int* error = nullptr);
