@@ -489,18 +489,21 @@ struct Converter {
 // scanline are ignored.
 class Scanlines final : public jt::image::InflateSink {
 public:
-    Scanlines(const PngInfo& info, bool bgra, unsigned char* out)
-        : info_(info), convert_(info, bgra), out_(out), convertPixels_(out != nullptr) {
+    // capacity: the most the stream can give. A scanline longer than that can never be
+    // whole, so no buffer is made longer: a huge header over a short stream claims no
+    // more memory than the stream could fill.
+    Scanlines(const PngInfo& info, bool bgra, unsigned char* out, uint64_t capacity)
+        : info_(info), convert_(info, bgra), out_(out), capacity_(capacity), convertPixels_(out != nullptr) {
         count_ = passesOf(info, passes_);
         unfilterFns((info.bitsPerPixel + 7) / 8, unfilter_, unfilterFirst_);
         imageStride_ = static_cast<size_t>(info.width) * 4;
-        size_t widest = 0;
+        uint64_t widest = 0;
         for (int i = 0; i < count_; ++i) {
-            const size_t n = static_cast<size_t>(rowBytes(passes_[i].width, info.bitsPerPixel));
+            const uint64_t n = rowBytes(passes_[i].width, info.bitsPerPixel);
             widest = n > widest ? n : widest;
         }
         // Room behind each scanline for the widest vector load.
-        const size_t stride = 1 + widest + 16;
+        const size_t stride = static_cast<size_t>(1 + widest < capacity_ ? 1 + widest : capacity_) + 16;
         rows_.reset(new (std::nothrow) unsigned char[2 * stride]);
         if (!rows_) return;
         current_ = rows_.get();
@@ -537,7 +540,8 @@ private:
             const Pass& ps = passes_[pass_];
             if (info_.interlaceMethod == 1 && (ps.width == 0 || ps.height == 0)) continue;
             if (ps.height == 0) continue;
-            n_ = static_cast<size_t>(rowBytes(ps.width, info_.bitsPerPixel));
+            const uint64_t n = rowBytes(ps.width, info_.bitsPerPixel);
+            n_ = static_cast<size_t>(n < capacity_ ? n : capacity_);
             return;
         }
         done_ = true;
@@ -585,6 +589,7 @@ private:
     unsigned char* previous_ = nullptr;
     bool havePrevious_ = false;
     unsigned char* out_;
+    uint64_t capacity_;
     size_t imageStride_ = 0;
     bool convertPixels_;
     int error_ = kPngOk;
@@ -652,7 +657,7 @@ int decode(unsigned char* data, size_t size, PngInfo& info, Target& target, bool
         out = target.allocate(info.width, info.height);
         noRoom = out == nullptr;
     }
-    Scanlines lines(info, bgra, out);
+    Scanlines lines(info, bgra, out, capacity);
     if (!lines.ready()) {
         target.clear();
         return kPngTooLarge;

@@ -869,6 +869,23 @@ TEST(PngInflate, AgreesWithABitAtATimeDecoder) {
     }
 }
 
+TEST(PngDecoder, AHugeHeaderOverATinyStreamIsShortWithoutClaimingItsSize) {
+    // Scanlines of up to 8 GB over a stream that gives 300 bytes: the decoder must
+    // neither try to hold a scanline nor the output (a 32-bit build could not, and
+    // would answer "too large" instead of what the data says).
+    const Bytes stream = zlib(noise(300, 5), {Block::Fixed});
+    struct Case {
+        uint32_t width, height;
+        int colourType, depth, interlace;
+    } cases[] = {{(1u << 30) - 1, 1, 6, 16, 0}, {(1u << 29) + 3, 1, 2, 16, 1}, {1u << 28, 3, 0, 8, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const Decoded d =
+            decode(file(image(c.width, c.height, c.colourType, c.depth, c.interlace), idat(stream)));
+        EXPECT_EQ(d.code, kPngImageDataShort);
+    }
+}
+
 // Takes what the windowed inflater hands over.
 struct Collected final : jt::image::InflateSink {
     Bytes bytes;
