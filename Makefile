@@ -5,9 +5,9 @@ CTEST = ctest --output-on-failure -j $(JOBS)
 WINE_ENV = tools/with-xvfb.sh
 WINE_PREFIX = $(CURDIR)/build/wineprefix
 
-.PHONY: all deps native native-tsan native-release win32 test test-native test-tsan test-win32 bench demo fuzz clean
+.PHONY: all deps native native-tsan native-release win32 win64 test test-native test-tsan test-windows test-win32 test-win64 bench demo fuzz clean
 
-all: native native-release win32
+all: native native-release win32 win64
 
 deps:
 	@tools/install-deps.sh
@@ -15,14 +15,14 @@ deps:
 build/%/build.ninja:
 	cmake --preset $* >/dev/null
 
-native native-tsan native-release win32: %: build/%/build.ninja
+native native-tsan native-release win32 win64: %: build/%/build.ninja
 	cmake --build build/$@ -j $(JOBS)
 
 fuzz-build: build/fuzz/build.ninja
 	cmake --build build/fuzz -j $(JOBS)
 
 test: deps all native-tsan
-	$(MAKE) test-native test-tsan test-win32
+	$(MAKE) test-native test-tsan test-windows
 
 test-native:
 	cd build/native && $(CTEST)
@@ -33,11 +33,17 @@ test-tsan:
 # One Wine server and its services for the whole run, started outside ctest: a test
 # starting just as the previous one's server shuts down can lose its connection to it,
 # and services started by a test would hold that test's output pipe open to the end.
-test-win32:
-	tools/wine-prefix.sh
+# Both architectures run in the one 64-bit prefix, one build after the other.
+wine_ctest = tools/wine-prefix.sh && \
 	$(WINE_ENV) sh -c 'export WINEPREFIX="$(WINE_PREFIX)"; wineserver -p; \
-	  cmake/wine-run.sh wineboot >/dev/null 2>&1 </dev/null; \
-	  cd build/win32 && $(CTEST); rc=$$?; wineserver -k; exit $$rc'
+	  cmake/wine-run.sh wineboot >/dev/null 2>&1 </dev/null; rc=0; \
+	  for b in $(1); do (cd build/$$b && $(CTEST)) || rc=1; done; wineserver -k; exit $$rc'
+
+test-windows:
+	$(call wine_ctest,win32 win64)
+
+test-win32 test-win64: test-%:
+	$(call wine_ctest,$*)
 
 bench: deps native-release win32
 	tools/run-benchmarks.sh

@@ -1,6 +1,17 @@
 # Helpers every subsystem, tool and test uses, so no target re-lists another's sources.
 
-set(ORVANE_BIN_DIR "${CMAKE_SOURCE_DIR}/build/bin")
+# The Windows architecture by the names hosts and installers give them; 64-bit
+# products sit apart under that name.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(ORVANE_ARCH x64)
+else()
+  set(ORVANE_ARCH x86)
+endif()
+if(WIN32 AND ORVANE_ARCH STREQUAL "x64")
+  set(ORVANE_BIN_DIR "${CMAKE_SOURCE_DIR}/build/bin/x64")
+else()
+  set(ORVANE_BIN_DIR "${CMAKE_SOURCE_DIR}/build/bin")
+endif()
 
 # Exact floating point everywhere: the analysis must be bit-for-bit the same on
 # every build, so no fused or reassociated arithmetic.

@@ -5,12 +5,12 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config file python3 python3-pil fonts-dejavu-core
-  g++-mingw-w64-i686 binutils-mingw-w64-i686
+  g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libpng-dev libstb-dev libsndfile1-dev libaubio-dev
   valgrind xvfb xauth imagemagick
-  wine wine32:i386
+  wine wine32:i386 wine64
   fluidsynth fluid-soundfont-gm
   lmms:i386 lmms-vst-server:i386
 )

@@ -14,7 +14,8 @@ set(host_common
   -DWINE_RUN=${CMAKE_SOURCE_DIR}/cmake/wine-run.sh
   -DHOST=$<TARGET_FILE:orvane-host>
   -DFIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures/host
-  -DOBJDUMP=${CMAKE_OBJDUMP})
+  -DOBJDUMP=${CMAKE_OBJDUMP}
+  -DARCH=${ORVANE_ARCH})
 
 # orvane_host_test(name SCRIPT file PLUGIN target [TIMEOUT s] [EXTRA -Dvar=value...])
 function(orvane_host_test name)
@@ -38,4 +39,12 @@ if(TARGET Orvane)
                    EXTRA -DEDITOR=$<BOOL:$<TARGET_PROPERTY:Orvane,ORVANE_WITH_EDITOR>>)
   orvane_host_test(host_process SCRIPT process.cmake PLUGIN Orvane)
   orvane_host_test(host_stress SCRIPT stress.cmake PLUGIN Orvane)
+  # Chunks across architectures, from the 64-bit build, which make test runs after the
+  # 32-bit one has been built.
+  if(ORVANE_ARCH STREQUAL "x64")
+    set(ORVANE_X86_BIN_DIR "${CMAKE_SOURCE_DIR}/build/bin" CACHE PATH "where the 32-bit build puts its products")
+    orvane_host_test(host_chunks_across SCRIPT chunks_across.cmake PLUGIN Orvane
+                     EXTRA -DPEER_ARCH=x86 -DPEER_HOST=${ORVANE_X86_BIN_DIR}/orvane-host.exe
+                           -DPEER_PLUGIN=${ORVANE_X86_BIN_DIR}/Orvane.dll)
+  endif()
 endif()

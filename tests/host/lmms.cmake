@@ -1,7 +1,7 @@
 # LMMS (Debian's 32-bit build with its Wine helper) renders through Orvane.dll; the
 # faulty fixture effect shows that a crashing or hanging plug-in fails the check
 # clearly and in bounded time instead of passing or hanging it.
-if(NOT TARGET orvane-host)
+if(NOT TARGET orvane-host OR NOT ORVANE_ARCH STREQUAL "x86")
   return()
 endif()
 set(lmms_script "${CMAKE_CURRENT_LIST_DIR}/scripts/lmms_render.sh")

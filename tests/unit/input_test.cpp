@@ -164,6 +164,12 @@ TEST(PotBase, DragAddsWhatTheArithmeticGives) {
 TEST(PotBase, DeltaIsComputedWithoutOverflow) {
     EXPECT_DOUBLE_EQ(JtPotBase::dragDelta(0, kMax, 0, kMin, false), (double(kMax) - double(kMin)) / 100.0);
     EXPECT_DOUBLE_EQ(JtPotBase::dragDelta(kMax, 0, kMin, 0, true), (double(kMin) - double(kMax)) / 4000.0);
+    // The products as written, bit for bit: 0.01 and 0.1 are not exact, so a division
+    // by 100 or 1000 would differ in the last bit for some distances.
+    for (int32_t d = -300; d <= 300; ++d) {
+        ASSERT_EQ(JtPotBase::dragDelta(0, 0, 0, -d, false), double(d) * 0.01) << d;
+        ASSERT_EQ(JtPotBase::dragDelta(0, 0, d, 0, true), double(d) * 0.25 * 0.01 * 0.1) << d;
+    }
 }
 
 TEST(PotBase, DragSequenceAsTheHostSeesIt) {

@@ -24,7 +24,7 @@ int compareCommand(const Args& args) {
     std::vector<std::string> files;
     double gain = 1.0;
     double tolerance = 0.0;
-    long skip = 0, frames = -1;
+    long skip = 0, frames = -1, from = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         bool v = i + 1 < args.size();
@@ -33,6 +33,8 @@ int compareCommand(const Args& args) {
         } else if (a == "--tolerance" && v) {
             if (!parseNumber(args[++i], tolerance) || !(tolerance >= 0.0))
                 return failUsage("--tolerance needs a difference of at least 0");
+        } else if (a == "--from" && v) {
+            if (!parseInteger(args[++i], from) || from < 0) return failUsage("--from needs a frame number");
         } else if (a == "--skip" && v) {
             if (!parseInteger(args[++i], skip) || skip < 0) return failUsage("--skip needs a frame count");
         } else if (a == "--frames" && v) {
@@ -52,6 +54,15 @@ int compareCommand(const Args& args) {
     if (expected.channels.size() != actual.channels.size())
         return failUsage("channel counts differ: " + std::to_string(expected.channels.size()) + " and " +
                          std::to_string(actual.channels.size()));
+    // Both files start later: what comes before frame `from` (a change settling) is not compared.
+    if (static_cast<size_t>(from) > expected.frames() || static_cast<size_t>(from) > actual.frames()) {
+        std::printf("compare: too short to start at frame %ld: expected %zu frames, actual %zu\n", from,
+                    expected.frames(), actual.frames());
+        return kExitFailed;
+    }
+    for (WavFile* w : {&expected, &actual})
+        for (std::vector<double>& channel : w->channels)
+            channel.erase(channel.begin(), channel.begin() + from);
     size_t count = frames >= 0 ? static_cast<size_t>(frames) : expected.frames();
     if (count > expected.frames() || static_cast<size_t>(skip) + count > actual.frames()) {
         std::printf("compare: too short: expected %zu frames, actual %zu after skipping %ld, comparing %zu\n",

@@ -24,9 +24,10 @@ const Command kCommands[] = {
     {"tone",
      "OUT.wav [--freq HZ] [--seconds S] [--silence S] [--rate R] [--channels N] [--format F] [--amplitude A]",
      "write a test tone (with a little noise, different in each channel)", toneCommand},
-    {"compare", "EXPECTED.wav ACTUAL.wav [--gain G] [--skip N] [--frames N] [--tolerance T]",
-     "compare ACTUAL with EXPECTED x gain sample by sample (after skipping N frames of ACTUAL), exactly or "
-     "within T",
+    {"compare", "EXPECTED.wav ACTUAL.wav [--gain G] [--from N] [--skip N] [--frames N] [--tolerance T]",
+     "compare ACTUAL with EXPECTED x gain sample by sample from frame N of both (after skipping N more "
+     "frames "
+     "of ACTUAL), exactly or within T",
      compareCommand},
     {"editor",
      "PLUGIN.dll [--audio IN.wav]... --screenshot OUT.png [--at SECONDS]... [--block N] [--instances N] "

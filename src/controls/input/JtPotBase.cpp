@@ -14,7 +14,7 @@ void JtPotBase::reset() {
 double JtPotBase::dragDelta(int32_t lastX, int32_t lastY, int32_t x, int32_t y, bool fine) {
     const double up = static_cast<double>(lastY) - static_cast<double>(y);
     const double right = static_cast<double>(x) - static_cast<double>(lastX);
-    const double delta = (up + right * kHorizontalWeight) / kPixelsPerRange;
+    const double delta = (up + right * kHorizontalWeight) * kPerPixel;
     return fine ? delta * kFineFactor : delta;
 }
 

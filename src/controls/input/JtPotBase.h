@@ -1,7 +1,7 @@
 #pragma once
 // Turning a parameter by dragging. The press opens the host's edit bracket and
 // takes the mouse; every move adds to the stored value
-//     ((lastY - y) + (x - lastX) / 4) / 100      (a tenth of that with Shift)
+//     ((lastY - y) + (x - lastX) x 0.25) x 0.01      (x 0.1 more with Shift)
 // clamped to 0..1, stores it unrounded and announces it once; the release, or the
 // loss of the capture, closes the bracket. A Ctrl-press writes the default instead
 // and starts no drag. Nothing remembers where the drag began: a value held at an
@@ -15,9 +15,10 @@
 
 class JtPotBase : public JtControl {
 public:
-    // Pixels of upward movement that cover the whole range; horizontal movement counts
-    // a quarter as much, and Shift makes either ten times finer.
-    static constexpr double kPixelsPerRange = 100.0;
+    // The change per pixel of upward movement (100 pixels cover the whole range);
+    // horizontal movement counts a quarter as much, and Shift makes either ten times
+    // finer. Multiplied in this order, so a host sees exactly these products.
+    static constexpr double kPerPixel = 0.01;
     static constexpr double kHorizontalWeight = 0.25;
     static constexpr double kFineFactor = 0.1;
 

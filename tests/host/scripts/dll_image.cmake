@@ -1,10 +1,16 @@
-# The plug-in file as a host's loader sees it: a 32-bit x86 DLL that imports only
-# system libraries and exports exactly VSTPluginMain and main, both at one address.
+# The plug-in file as a host's loader sees it: a DLL of the build's architecture (ARCH
+# x86 or x64) that imports only system libraries and exports exactly VSTPluginMain and
+# main, both at one address.
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
 
+if(ARCH STREQUAL "x64")
+  set(kind_form "^PE32\\+ executable \\(DLL\\).*x86-64")
+else()
+  set(kind_form "^PE32 executable \\(DLL\\).*Intel 80386")
+endif()
 execute_process(COMMAND file -b "${PLUGIN}" OUTPUT_VARIABLE kind RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0 OR NOT kind MATCHES "^PE32 executable \\(DLL\\).*Intel 80386")
-  message(FATAL_ERROR "not a PE32 i386 DLL: ${kind}")
+if(NOT rc EQUAL 0 OR NOT kind MATCHES "${kind_form}")
+  message(FATAL_ERROR "not a DLL for ${ARCH} ('${kind_form}'): ${kind}")
 endif()
 message(STATUS "ok: ${kind}")
 

@@ -28,6 +28,8 @@ mkdir -p "$work/home"
 export HOME="$work/home"
 # LMMS's Wine helper gets its own prefix, crash dialogs off (tools/wine-prefix.sh).
 export WINEPREFIX="${LMMS_WINEPREFIX:-$work/wineprefix}"
+# Debian's LMMS and its Wine helper are 32-bit, as is every plug-in they load.
+export WINEARCH=win32
 export WINEDEBUG=-all
 "$source/tools/wine-prefix.sh" || fail "could not create the Wine prefix"
 # Wine's X11 driver leaves LMMS's helper deaf to the host's requests (LMMS then waits
@@ -91,11 +93,12 @@ render() {  # render NAME EXTRA_ATTRIBUTES
     # Wine processes LMMS left behind in our own prefix.
     timeout 30 wineserver -w 2>/dev/null || wineserver -k 2>/dev/null
     [ $rc -eq 124 ] || [ $rc -eq 137 ] && fail "$name: LMMS did not finish within ${LMMS_TIMEOUT:-180} s (log: $work/$name.log)"
-    [ $rc -eq 0 ] || fail "$name: LMMS exited with $rc (log: $work/$name.log)"
-    # LMMS exits 0 even when the plug-in failed, so its log is the verdict.
+    # LMMS exits 0 even when the plug-in failed, so its log is the verdict; it comes
+    # before the exit status because LMMS sometimes aborts after its helper died.
     local bad
     bad=$(grep -E "could not be loaded|could not find entry point|Unhandled page fault|remote plugin died|Unhandled exception" "$work/$name.log")
     [ -z "$bad" ] || fail "$name: LMMS reports: $bad"
+    [ $rc -eq 0 ] || fail "$name: LMMS exited with $rc (log: $work/$name.log)"
     grep -q "unique ID:" "$work/$name.log" || fail "$name: LMMS did not load the plug-in (no 'unique ID:' line)"
     grep -E "unique ID:" "$work/$name.log" | grep -Eq "$id_pattern" ||
         fail "$name: LMMS loaded something else: $(grep 'unique ID:' "$work/$name.log")"

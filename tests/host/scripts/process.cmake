@@ -41,6 +41,11 @@ host_expect(WHAT "within a tolerance above the error" EXIT 0 STDOUT_MATCH "withi
             ARGS compare "${last}" "${lastOut}" --gain 2.000001 --tolerance 1e-5)
 host_expect(WHAT "not within one below it" EXIT 1 STDOUT_MATCH "differ"
             ARGS compare "${last}" "${lastOut}" --gain 2.000001 --tolerance 1e-9)
+# From a frame on in both files, and not from beyond their end.
+host_expect(WHAT "from a frame on" EXIT 0 STDOUT_MATCH "11050 frames x 2 channels identical"
+            ARGS compare "${last}" "${lastOut}" --gain 2 --from 11000)
+host_expect(WHAT "not from beyond the end" EXIT 1 STDOUT_MATCH "too short to start"
+            ARGS compare "${last}" "${lastOut}" --gain 2 --from 99999)
 
 # State through chunks: program 3 with Tune at the top, saved as a bank and as a
 # program, restored by a second run, saved again byte for byte the same.
