@@ -1,6 +1,13 @@
 # Writes a C++ source that holds the given files as byte arrays and registers them
-# with the portable platform under the same names and types Orvane.rc gives them.
-#   cmake -DOUT=file.cpp -DENTRIES="name|type|path;..." -P embed.cmake
+# with the portable platform under the same names and types a resource script gives
+# them, in a function FUNCTION declared by HEADER (the tuner's by default).
+#   cmake -DOUT=file.cpp -DENTRIES="name|type|path;..." [-DFUNCTION=f -DHEADER=h.h] -P embed.cmake
+if(NOT FUNCTION)
+  set(FUNCTION registerOrvaneResources)
+endif()
+if(NOT HEADER)
+  set(HEADER OrvaneResources.h)
+endif()
 set(body "")
 set(calls "")
 set(index 0)
@@ -20,14 +27,14 @@ foreach(entry IN LISTS ENTRIES)
   math(EXPR index "${index} + 1")
 endforeach()
 file(WRITE "${OUT}.tmp"
-"// Generated from resources/ at build time; do not edit.
-#include \"OrvaneResources.h\"
+"// Generated at build time from the files a resource script names; do not edit.
+#include \"${HEADER}\"
 #include \"platform/Platform.h\"
 
 namespace {
 ${body}}  // namespace
 
-void registerOrvaneResources() {
+void ${FUNCTION}() {
 ${calls}}
 ")
 file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)

@@ -37,6 +37,20 @@ step "The tuner passes the audio through unchanged" \
     orvane_host compare "Z:$out/a2.wav" "Z:$out/a2-through-orvane.wav"
 step "The same in double precision, with Tune at 442 Hz in program 2" \
     orvane_host process "Z:$plugin" "Z:$out/a2.wav" "Z:$out/a2-double.wav" --double --program 2 --param 0=0.7
+
+# Orvane Level, the framework's second effect: a stereo gain and level meter.
+level="$bin/OrvaneLevel.dll"
+if [ -f "$level" ]; then
+    step "Orvane Level: what a host learns when it scans it" orvane_host info "Z:$level"
+    step "Orvane Level at its defaults (program 0, \"Unity\")" \
+        orvane_host process "Z:$level" "Z:$out/a2.wav" "Z:$out/a2-through-level.wav" --block 512
+    step "At its defaults the audio comes out bit for bit" \
+        orvane_host compare "Z:$out/a2.wav" "Z:$out/a2-through-level.wav"
+    step "Program 1 (\"-6 dB\"): the same tone through Orvane Level" \
+        orvane_host process "Z:$level" "Z:$out/a2.wav" "Z:$out/a2-level-6db.wav" --program 1
+    step "The output is the input times 10^(-6/20) = 0.5011872336272722" \
+        orvane_host compare "Z:$out/a2.wav" "Z:$out/a2-level-6db.wav" --gain 0.5011872336272722
+fi
 echo
 echo "demo: files in $out"
 

@@ -138,6 +138,9 @@ protected:
     bool addCommandName(const char* name);
     // For allocations of the derived effect's own: the effect is not complete.
     void markIncomplete() { complete_ = false; }
+    // The bank itself, for a derived constructor to name its programs and give them
+    // their values once buildBank succeeded.
+    JtProgramBank& programBank() { return bank_; }
 
     // The editor's hooks, safe on any thread: after each block (audio thread), after
     // a parameter change (the changing thread).

@@ -48,3 +48,23 @@ if(TARGET Orvane)
                            -DPEER_PLUGIN=${ORVANE_X86_BIN_DIR}/Orvane.dll)
   endif()
 endif()
+
+# Orvane Level through the same scripts: its own record and names, pass-through at the
+# defaults, and -6.0 dB (program 1, or Gain at 18/36) as the documented factor.
+if(TARGET OrvaneLevel)
+  orvane_host_test(host_level_dll_image SCRIPT dll_image.cmake PLUGIN OrvaneLevel)
+  orvane_host_test(host_level_info SCRIPT info.cmake PLUGIN OrvaneLevel
+                   EXTRA -DINFO=level_info.txt -DUNIQUE_ID=wkLv
+                         -DEDITOR=$<BOOL:$<TARGET_PROPERTY:OrvaneLevel,ORVANE_WITH_EDITOR>>)
+  orvane_host_test(host_level_process SCRIPT process.cmake PLUGIN OrvaneLevel
+                   EXTRA -DCHUNK_DISPLAY=12.0 -DGAIN_PROGRAM=1 -DGAIN_PARAM=0.5
+                         -DGAIN_FACTOR=0.5011872336272722)
+  orvane_host_test(host_level_stress SCRIPT stress.cmake PLUGIN OrvaneLevel EXTRA -DAT_DEFAULTS=ON)
+  find_program(ORVANE_IM_IDENTIFY identify)
+  get_target_property(level_editor OrvaneLevel ORVANE_WITH_EDITOR)
+  if(ORVANE_IM_IDENTIFY AND level_editor)
+    orvane_host_test(host_level_editor SCRIPT level_editor.cmake PLUGIN OrvaneLevel
+                     EXTRA -DSKIN=${CMAKE_SOURCE_DIR}/examples/level/level_skin.txt)
+    set_tests_properties(host_level_editor PROPERTIES RESOURCE_LOCK orvane_display_keyboard)
+  endif()
+endif()

@@ -17,6 +17,15 @@ if(TARGET Orvane)
     ENVIRONMENT "LMMS_WINEPREFIX=${lmms_prefix}")
 endif()
 
+# Orvane Level: sample-exact at unity, and -6.0 dB through a program and a parameter.
+if(TARGET OrvaneLevel)
+  add_test(NAME host_level_lmms_render
+    COMMAND "${lmms_script}" $<TARGET_FILE:orvane-host> $<TARGET_FILE:OrvaneLevel>
+            "${CMAKE_CURRENT_BINARY_DIR}/host/lmms-level" "${CMAKE_SOURCE_DIR}" "wkLv|2003520630|776[bB]4[cC]76" level)
+  set_tests_properties(host_level_lmms_render PROPERTIES TIMEOUT 900 RESOURCE_LOCK lmms
+    ENVIRONMENT "LMMS_WINEPREFIX=${lmms_prefix}")
+endif()
+
 if(TARGET host_fixture_plugin)
   # fault | what the script must say
   set(lmms_faults

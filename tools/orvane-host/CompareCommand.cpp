@@ -74,6 +74,8 @@ int compareCommand(const Args& args) {
     for (size_t c = 0; c < expected.channels.size(); ++c) {
         for (size_t i = 0; i < count; ++i) {
             double want = expected.channels[c][i] * gain;
+            // An effect that computes in double and writes 32-bit samples rounds once.
+            if (actual.format == SampleFormat::Float32) want = static_cast<double>(static_cast<float>(want));
             double got = actual.channels[c][static_cast<size_t>(skip) + i];
             // NaN differs whatever the tolerance.
             if (!(std::fabs(want - got) <= tolerance)) {

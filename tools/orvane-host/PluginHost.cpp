@@ -206,6 +206,8 @@ void PluginInstance::close(bool suspendFirst) {
 }
 
 intptr_t PluginInstance::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
+    if (opcode == effSetProgram || opcode == effSetChunk || opcode == effString2Parameter)
+        settingsChanged_.store(true);
     return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
 }
 

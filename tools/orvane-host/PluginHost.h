@@ -98,15 +98,22 @@ public:
     void suspend();
 
     float getParameter(int32_t index) { return effect_->getParameter(effect_, index); }
-    void setParameter(int32_t index, float value) { effect_->setParameter(effect_, index, value); }
+    void setParameter(int32_t index, float value) {
+        settingsChanged_.store(true);
+        effect_->setParameter(effect_, index, value);
+    }
     intptr_t canDo(const char* text) { return dispatch(effCanDo, 0, 0, const_cast<char*>(text)); }
 
     bool hasFlag(int32_t flag) const { return (effect_->flags & flag) != 0; }
+    // True once the host changed a parameter, the program or the state (a chunk) of this
+    // instance, from any thread; set before the request reaches the effect.
+    bool settingsChanged() const { return settingsChanged_.load(); }
 
 private:
     const PluginLibrary& library_;
     AEffect* effect_ = nullptr;
     bool resumed_ = false;
+    std::atomic<bool> settingsChanged_{false};
 };
 
 // 'wkEv' style text of a four-character constant (non-printable bytes as \xNN).

@@ -5,7 +5,9 @@
 //
 // With --passthrough every processed block must equal its input exactly (the
 // accumulating entry: input added to what the output held); without it the output
-// only has to be finite.
+// only has to be finite. --at-defaults is for effects whose settings change their
+// audio: the pass-through check then holds for an instance only until the host
+// changed one of its parameters, its program or its state.
 #include <windows.h>
 
 #include <algorithm>
@@ -40,6 +42,7 @@ const char* entryName(Entry e) {
 struct StressOptions {
     std::string plugin;
     bool passthrough = false;
+    bool atDefaults = false;  // pass-through holds only while an instance keeps its settings
     bool quick = false;
 };
 
@@ -183,6 +186,8 @@ public:
                         " frames");
             return;
         }
+        // Read after the block: a change that reached the block was announced before it.
+        const bool exact = o_.passthrough && !(o_.atDefaults && p_.settingsChanged());
         for (size_t c = 0; c < outs_; ++c) {
             for (size_t i = 0; i < n; ++i) {
                 double got;
@@ -191,14 +196,14 @@ public:
                 else
                     got = static_cast<double>(inPlace ? fIn_.at(c, i) : fOut_.at(c, i));
                 double want = expected_[c * n + i];
-                bool good = o_.passthrough ? std::memcmp(&got, &want, sizeof got) == 0 || got == want
-                                           : std::isfinite(got);
+                bool good =
+                    exact ? std::memcmp(&got, &want, sizeof got) == 0 || got == want : std::isfinite(got);
                 if (!good) {
                     char text[200];
                     std::snprintf(text, sizeof text,
                                   "%s%s, block of %zu at %g Hz: channel %zu frame %zu is %.9g, expected %.9g",
                                   entryName(entry), inPlace ? " in place" : "", n, rate, c, i, got,
-                                  o_.passthrough ? want : 0.0);
+                                  exact ? want : 0.0);
                     checks.fail(text);
                     return;
                 }
@@ -638,6 +643,8 @@ int stressCommand(const Args& args) {
     for (const std::string& a : args) {
         if (a == "--passthrough")
             o.passthrough = true;
+        else if (a == "--at-defaults")
+            o.atDefaults = true;
         else if (a == "--quick")
             o.quick = true;
         else if (a.size() > 1 && a[0] == '-' && a[1] == '-')
@@ -685,7 +692,9 @@ int stressCommand(const Args& args) {
     setPhase("stress: done");
     std::printf("%s: %d of %zu scenarios failed, %.1f ms in all%s\n", failed ? "FAILED" : "passed", failed,
                 sizeof kScenarios / sizeof kScenarios[0], nowMs() - all,
-                o.passthrough ? " (pass-through checked sample by sample)" : "");
+                o.passthrough ? (o.atDefaults ? " (pass-through checked sample by sample at the defaults)"
+                                              : " (pass-through checked sample by sample)")
+                              : "");
     return failed ? kExitFailed : kExitOk;
 }
 

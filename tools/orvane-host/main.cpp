@@ -17,17 +17,16 @@ const Command kCommands[] = {
      "PLUGIN.dll IN.wav OUT.wav [--block N] [--double|--accumulate] [--rate R] [--param I=V]... "
      "[--program N] [--chunk-in F] [--chunk-out F] [--program-chunk] [--format F]",
      "run a WAV file through the effect the way a DAW does", processCommand},
-    {"stress", "PLUGIN.dll [--passthrough] [--quick]",
-     "run the validator's host scenarios (--passthrough: every block must equal its input); non-zero exit on "
-     "any failure",
+    {"stress", "PLUGIN.dll [--passthrough [--at-defaults]] [--quick]",
+     "run the validator's host scenarios (--passthrough: every block must equal its input; --at-defaults: "
+     "only while the instance keeps its settings); non-zero exit on any failure",
      stressCommand},
     {"tone",
      "OUT.wav [--freq HZ] [--seconds S] [--silence S] [--rate R] [--channels N] [--format F] [--amplitude A]",
      "write a test tone (with a little noise, different in each channel)", toneCommand},
     {"compare", "EXPECTED.wav ACTUAL.wav [--gain G] [--from N] [--skip N] [--frames N] [--tolerance T]",
-     "compare ACTUAL with EXPECTED x gain sample by sample from frame N of both (after skipping N more "
-     "frames "
-     "of ACTUAL), exactly or within T",
+     "compare ACTUAL with EXPECTED x gain (rounded as ACTUAL's samples when they are 32-bit float) sample by "
+     "sample from frame N of both (after skipping N more frames of ACTUAL), exactly or within T",
      compareCommand},
     {"editor",
      "PLUGIN.dll [--audio IN.wav]... --screenshot OUT.png [--at SECONDS]... [--block N] [--instances N] "

@@ -23,3 +23,9 @@ foreach(case IN LISTS cases)
   host_expect(WHAT "fault '${fault}' is noticed" EXIT ${status} ${stream}_MATCH "${pattern}"
               ARGS stress "${WPLUGIN}" --passthrough --quick)
 endforeach()
+
+# With --at-defaults the pass-through check still holds where the host changed nothing.
+set(ENV{ORVANE_FIXTURE_FAULT} "gain")
+host_expect(WHAT "fault 'gain' is noticed at the defaults" EXIT 1
+            STDOUT_MATCH "FAIL sample rates and block sizes.*expected"
+            ARGS stress "${WPLUGIN}" --passthrough --at-defaults --quick)

@@ -1,10 +1,17 @@
-# What a host learns when it scans Orvane.dll: the record, names, category, the
-# parameter, the ten programs and every canDo answer, line for line. The editor flag
-# is expected exactly when the library was built with its editor. A host that answers
-# 0 to the version request gets no effect.
+# What a host learns when it scans an effect library: the record, names, category,
+# the parameters, the ten programs and every canDo answer, line for line, against the
+# fixture INFO (Orvane.dll's by default). The editor flag is expected exactly when the
+# library was built with its editor. A host that answers 0 to the version request gets
+# no effect. UNIQUE_ID is the library's four characters.
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
+if(NOT INFO)
+  set(INFO orvane_info.txt)
+endif()
+if(NOT UNIQUE_ID)
+  set(UNIQUE_ID wkEv)
+endif()
 
-file(READ "${FIXTURES}/orvane_info.txt" expected)
+file(READ "${FIXTURES}/${INFO}" expected)
 if(EDITOR)
   string(REPLACE "@FLAGS@" "0x1011 (HasEditor CanReplacing CanDoubleReplacing)" expected "${expected}")
   string(REPLACE "@EDITOR@" "yes" expected "${expected}")
@@ -35,7 +42,7 @@ foreach(entry VSTPluginMain main)
     file(WRITE "${WORK}/actual-${entry}.txt" "${out}")
     file(WRITE "${WORK}/expected.txt" "${expected_here}")
     execute_process(COMMAND diff -u "${WORK}/expected.txt" "${WORK}/actual-${entry}.txt" OUTPUT_VARIABLE delta)
-    message(FATAL_ERROR "info through ${entry} differs from ${FIXTURES}/orvane_info.txt:\n${delta}")
+    message(FATAL_ERROR "info through ${entry} differs from ${FIXTURES}/${INFO}:\n${delta}")
   endif()
   message(STATUS "ok: info through ${entry} as expected")
 endforeach()
@@ -43,5 +50,5 @@ endforeach()
 host_expect(WHAT "host answering 0 to the version request gets no effect" EXIT 2
             STDERR_MATCH "VSTPluginMain returned no effect"
             ARGS --host-version 0 info "${WPLUGIN}")
-host_expect(WHAT "a 2.3 host gets the effect" EXIT 0 STDOUT_MATCH "uniqueID: 'wkEv'"
+host_expect(WHAT "a 2.3 host gets the effect" EXIT 0 STDOUT_MATCH "uniqueID: '${UNIQUE_ID}'"
             ARGS --host-version 2300 info "${WPLUGIN}")

@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# LMMS, a host nobody here wrote, renders WAV files through Orvane.dll headless: it must
-# load the plug-in (its unique id shows in LMMS's output), pass the audio through
-# sample for sample, and restore a project that stores Tune and a program number.
+# LMMS, a host nobody here wrote, renders WAV files through an effect library headless:
+# it must load the plug-in (its unique id shows in LMMS's output) and give back the
+# audio sample for sample. SCENES picks what else is rendered: "tuner" (Orvane.dll,
+# the default) restores a project that stores Tune and a program number, and the same
+# as a bank chunk, the audio unchanged; "level" (OrvaneLevel.dll) renders at -6.0 dB
+# set through program 1 and through the Gain parameter, each the input times
+# 10^(-6/20) rounded to 32-bit float.
 # Everything runs under timeout, in a private HOME, WINEPREFIX and X display, so a
 # misbehaving plug-in fails the test instead of hanging it.
 #
-# usage: lmms_render.sh HOST.exe PLUGIN.dll WORK_DIR SOURCE_DIR [UNIQUE_ID_PATTERN]
+# usage: lmms_render.sh HOST.exe PLUGIN.dll WORK_DIR SOURCE_DIR [UNIQUE_ID_PATTERN [SCENES]]
 # LMMS_TIMEOUT (seconds, default 180) bounds each LMMS run; LMMS_WINEPREFIX names a
 # prefix to share between runs (default: one inside WORK_DIR).
 set -uo pipefail
 host="$1" plugin="$2" work="$3" source="$4"
 id_pattern="${5:-wkEv|2003519862|776[bB]4576}"
+scenes="${6:-tuner}"
 rate=44100
 seconds=2
 silence=0.25
@@ -82,8 +87,8 @@ project() {  # project FILE EXTRA_VSTEFFECTCONTROLS_ATTRIBUTES
 EOF
 }
 
-render() {  # render NAME EXTRA_ATTRIBUTES
-    local name="$1"
+render() {  # render NAME EXTRA_ATTRIBUTES [GAIN]
+    local name="$1" gain="${3:-1}"
     project "$work/$name.mmp" "$2"
     # timeout inside the display wrapper, so the display is stopped whatever happens.
     "$source/tools/with-xvfb.sh" timeout --kill-after=10 ${LMMS_TIMEOUT:-180} \
@@ -106,17 +111,30 @@ render() {  # render NAME EXTRA_ATTRIBUTES
     # The instrument drops the sample's last frame and LMMS pads to the bar: compare the
     # tone itself, sample by sample.
     local frames=$(( seconds * rate ))
-    run_host compare "Z:$work/in.wav" "Z:$work/$name.wav" --frames $frames >"$work/$name.compare" 2>&1 ||
+    run_host compare "Z:$work/in.wav" "Z:$work/$name.wav" --frames $frames --gain "$gain" >"$work/$name.compare" 2>&1 ||
         fail "$name: the render is not the input: $(cat "$work/$name.compare")"
     echo "lmms test: $name: loaded ($(grep -m1 'unique ID:' "$work/$name.log" | tr -s ' ')), $(cat "$work/$name.compare")"
 }
 
 render plain ""
-# Tune at 443 Hz (normalised 0.8) in program 3: LMMS restores the program and the
-# parameter when it loads the project; the audio still passes unchanged.
-render restored 'program="3" numparams="1" param0="0:Tune:0.8"'
-# The same state as a bank chunk saved by orvane-host, which LMMS hands to effSetChunk.
-run_host process "Z:$work/plugin.dll" "Z:$work/in.wav" "Z:$work/chunk-run.wav" --program 3 --param 0=0.8 \
-    --chunk-out "Z:$work/bank.bin" >/dev/null || fail "orvane-host could not save a bank chunk"
-render chunk "program=\"3\" chunk=\"$(base64 -w0 "$work/bank.bin")\""
+case "$scenes" in
+tuner)
+    # Tune at 443 Hz (normalised 0.8) in program 3: LMMS restores the program and the
+    # parameter when it loads the project; the audio still passes unchanged.
+    render restored 'program="3" numparams="1" param0="0:Tune:0.8"'
+    # The same state as a bank chunk saved by orvane-host, which LMMS hands to effSetChunk.
+    run_host process "Z:$work/plugin.dll" "Z:$work/in.wav" "Z:$work/chunk-run.wav" --program 3 --param 0=0.8 \
+        --chunk-out "Z:$work/bank.bin" >/dev/null || fail "orvane-host could not save a bank chunk"
+    render chunk "program=\"3\" chunk=\"$(base64 -w0 "$work/bank.bin")\""
+    ;;
+level)
+    minus6=0.5011872336272722
+    # Program 1 is "-6 dB"; Gain at 0.5 of -24..+12 dB is -6.0 dB too.
+    render program 'program="1"' $minus6
+    render parameter 'numparams="1" param0="0:Gain:0.5"' $minus6
+    ;;
+*)
+    fail "unknown scenes '$scenes'"
+    ;;
+esac
 echo "lmms test: passed"

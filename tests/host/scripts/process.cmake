@@ -1,9 +1,15 @@
 # WAV files through each audio entry point come out sample-exact: replacing and
 # double replacing give the input back bit for bit, accumulating adds the input to
 # the dry signal the host left in the outputs. Chunks saved by one run restore in
-# the next and are saved again unchanged.
+# the next and are saved again unchanged; CHUNK_DISPLAY is what parameter 0 shows at
+# its top (Orvane.dll's by default). With GAIN_FACTOR, the effect's output is the
+# input times that factor once program GAIN_PROGRAM is chosen, and again once
+# parameter 0 is set to GAIN_PARAM.
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
 winpath(wwork "${WORK}")
+if(NOT CHUNK_DISPLAY)
+  set(CHUNK_DISPLAY 445)
+endif()
 
 # name | process options | sample format | rate | expected gain over the input
 set(cases
@@ -13,6 +19,12 @@ set(cases
   "double|--double^--block^333|f64|48000|1"
   "double, 192 kHz|--double^--block^4096|f64|192000|1"
   "accumulating|--accumulate^--block^1000|f32|44100|2")
+if(GAIN_FACTOR)
+  list(APPEND cases
+    "program ${GAIN_PROGRAM}|--program^${GAIN_PROGRAM}^--block^512|f32|44100|${GAIN_FACTOR}"
+    "program ${GAIN_PROGRAM}, double|--double^--program^${GAIN_PROGRAM}|f64|48000|${GAIN_FACTOR}"
+    "parameter 0 at ${GAIN_PARAM}|--param^0=${GAIN_PARAM}^--block^100|f32|44100|${GAIN_FACTOR}")
+endif()
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")
   list(GET fields 0 what)
@@ -55,7 +67,7 @@ foreach(kind bank program)
   if(kind STREQUAL "program")
     set(flag --program-chunk)
   endif()
-  host_expect(WHAT "${kind} chunk saved" EXIT 0 STDOUT_MATCH "parameter 0 = 1 \\(display \"445"
+  host_expect(WHAT "${kind} chunk saved" EXIT 0 STDOUT_MATCH "parameter 0 = 1 \\(display \"${CHUNK_DISPLAY}"
               ARGS process "${WPLUGIN}" "${wwork}/c.wav" "${wwork}/c1.wav" --program 3 --param 0=1
                    --chunk-out "${wwork}/${kind}1.bin" ${flag})
   host_expect(WHAT "${kind} chunk restored" EXIT 0 STDOUT_MATCH "restored a ${kind} chunk"
