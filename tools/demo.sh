@@ -87,9 +87,9 @@ ls -1 "$shots"/*.png
 
 # Orvane Level, the framework's example effect: its start page (Meters) in a real
 # editor window while a steady stereo tone plays (left -8 dBFS, right -14 dBFS), then
-# the same with +6 dB of gain so the left channel's peak goes over 0 dB; the other
-# pages as the native build draws them (until the page selectors let the window
-# switch pages).
+# the same with +6 dB of gain so the left channel's peak goes over 0 dB, and the
+# History page reached through its page selector; then every page as the native
+# build draws it while a swelling and fading tone plays.
 level="$bin/OrvaneLevel.dll"
 if [ -f "$level" ]; then
     shots="$out/level"
@@ -102,10 +102,13 @@ if [ -f "$level" ]; then
     step "The same tone with the gain at +6.0 dB: the left peak turns red" \
         editor_host editor "Z:$level" --param 0=0.8333333 --audio "Z:$shots/loud.wav" \
         --screenshot "Z:$shots/meters-over.png" --at 1.2
+    step "A click on the HISTORY selector: the tone's envelope, newest at the right" \
+        editor_host editor "Z:$level" --audio "Z:$shots/steady.wav" --click 302,16@0.5 \
+        --screenshot "Z:$shots/history.png" --at 2.0
     renders="$here/build/native/level-render"
     if [ -x "$here/build/native/tests/level_pages_test" ]; then
         step "The pages drawn natively while a test signal plays" "$here/build/native/tests/level_pages_test" --gtest_brief=1
-        for page in meters history controls; do
+        for page in meters meters-over history controls; do
             [ -f "$renders/$page.ppm" ] && convert "$renders/$page.ppm" "$shots/page-$page.png"
         done
     fi

@@ -36,3 +36,21 @@ foreach(run "unity|0.4|0.2|0|0.6666667" "over|0.8|0.05|6|0.8333333")
   endif()
   python("${meters}" check "${WORK}/${name}.png" --left ${left} --right ${right} --gain-db ${gain} ${update})
 endforeach()
+
+# The History page, reached through its page selector in the header (a click on the
+# selector's middle), while the unity tone plays.
+file(STRINGS "${SOURCE}/examples/level/level_skin.txt" selector REGEX "JtTextPageSel 2 ")
+string(REGEX MATCHALL "[0-9]+" numbers "${selector}")
+list(GET numbers 1 sx)
+list(GET numbers 2 sy)
+list(GET numbers 3 sw)
+list(GET numbers 4 sh)
+math(EXPR cx "${sx} + ${sw} / 2")
+math(EXPR cy "${sy} + ${sh} / 2")
+host_run(RESULT rc STDOUT out STDERR err
+         ARGS editor "${WPLUGIN}" --audio "${wwork}/unity.wav" --click ${cx},${cy}@0.5
+              --screenshot "${wwork}/history.png" --at 2.0)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "history: orvane-host editor exit status ${rc}\n${out}\n${err}")
+endif()
+python("${meters}" history "${WORK}/history.png" --left 0.4 --right 0.2 --at 2.0)

@@ -3,6 +3,7 @@
 
     level_meters.py signal OUT.wav --left A --right B [--seconds S]
     level_meters.py check SHOT.png --left A --right B [--gain-db G] [--golden DIR] [--update]
+    level_meters.py history SHOT.png --left A --right B --at SECONDS
 
 signal writes a 32-bit float stereo WAV at 44100 Hz: a 441 Hz sine (100 samples a
 period, so its crest is sampled exactly) of amplitude A on the left and B on the
@@ -15,6 +16,11 @@ from the samples alone: the peak of each channel (times the gain), its level on 
 (the over colour above 0 dB) and the ink of its text against a golden picture of that
 text (written with --update, checked by eye). The rectangles, directions and colours
 come from the skin text, so the layout is not restated here.
+
+history reads a screenshot of the History page taken SECONDS after the signal began:
+every history step (0.02 s) of the steady tone holds each channel's amplitude, so the
+newest columns (at the right) show the left stroke rising and the right one falling
+exactly that far from the centre, and the columns older than the signal are empty.
 """
 import math
 import os
@@ -157,11 +163,58 @@ def check(shot_path, left, right, gain_db, golden, update):
     return 1 if problems else 0
 
 
+def check_history(shot_path, left, right, at):
+    colours, controls = read_skin()
+    shot = Image.open(shot_path).convert("RGB")
+    problems = []
+    steps = int(at / 0.02)
+    for c in controls:
+        if c["page"] != 2 or c["keyword"] not in ("JtWave", "JtZoomWave"):
+            continue
+        x, y, w, h = c["rect"]
+        area = h - 16 if c["keyword"] == "JtZoomWave" else h
+        centre, half = area // 2, area * 0.5
+        up, down, line = (colours[n] for n in c["args"][3:6])
+        # Python rounds half to even, as the controls do.
+        top = max(0, centre - round(left * half))
+        bottom = min(area, centre + round(right * half))
+        shown = 0
+        for col in range(w - 1, -1, -1):
+            rows_up = [r for r in range(area) if close(shot.getpixel((x + col, y + r)), up)]
+            rows_down = [r for r in range(area) if close(shot.getpixel((x + col, y + r)), down)]
+            lines = {r for r in range(area) if close(shot.getpixel((x + col, y + r)), line)}
+            want_up = [r for r in range(top, centre) if r not in lines]
+            want_down = [r for r in range(centre, bottom) if r not in lines]
+            if rows_up == want_up and rows_down == want_down:
+                shown += 1
+                continue
+            if rows_up or rows_down:
+                if shown < steps - 10:
+                    problems.append("%s column %d: rows %s up, %s down; the signal gives %s and %s" %
+                                    (c["keyword"], col, rows_up, rows_down, want_up, want_down))
+                    break
+            # Older than the signal: nothing but lines from here on to the left.
+            older = [cc for cc in range(col, -1, -1)
+                     if any(close(shot.getpixel((x + cc, y + r)), up) or close(shot.getpixel((x + cc, y + r)), down)
+                            for r in range(area))]
+            if older:
+                problems.append("%s: strokes in column %d, older than the signal" % (c["keyword"], older[0]))
+            break
+        if abs(shown - steps) > 10:
+            problems.append("%s: %d columns show the tone, %.2f s of it make %d" % (c["keyword"], shown, at, steps))
+        elif not problems:
+            print("ok: %s shows the tone's envelope in its newest %d columns (%.2f s make %d)" %
+                  (c["keyword"], shown, at, steps))
+    for p in problems:
+        print("FAIL: " + p)
+    return 1 if problems else 0
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__)
         return 2
-    options = {"--left": 0.0, "--right": 0.0, "--seconds": 3.0, "--gain-db": 0.0}
+    options = {"--left": 0.0, "--right": 0.0, "--seconds": 3.0, "--gain-db": 0.0, "--at": 0.0}
     golden, update = os.path.join(HERE, "..", "editor_golden"), False
     i = 3
     while i < len(argv):
@@ -178,6 +231,8 @@ def main(argv):
         write_wav(argv[2], samples(options["--left"], options["--seconds"]),
                   samples(options["--right"], options["--seconds"]))
         return 0
+    if argv[1] == "history":
+        return check_history(argv[2], options["--left"], options["--right"], options["--at"])
     if argv[1] == "check":
         return check(argv[2], options["--left"], options["--right"], options["--gain-db"], golden, update)
     print(__doc__)
