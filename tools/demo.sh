@@ -41,7 +41,6 @@ step "The same in double precision, with Tune at 442 Hz in program 2" \
 # Orvane Level, the framework's second effect: a stereo gain and level meter.
 level="$bin/OrvaneLevel.dll"
 if [ -f "$level" ]; then
-    step "Orvane Level: what a host learns when it scans it" orvane_host info "Z:$level"
     step "Orvane Level at its defaults (program 0, \"Unity\")" \
         orvane_host process "Z:$level" "Z:$out/a2.wav" "Z:$out/a2-through-level.wav" --block 512
     step "At its defaults the audio comes out bit for bit" \
