@@ -1,11 +1,11 @@
-# Front door: make | make test | make bench | make demo | make fuzz
+# Front door: make | make test | make dist | make bench | make demo | make fuzz
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CTEST = ctest --output-on-failure -j $(JOBS)
 WINE_ENV = tools/with-xvfb.sh
 WINE_PREFIX = $(CURDIR)/build/wineprefix
 
-.PHONY: all deps native native-tsan native-release win32 win64 test test-native test-tsan test-windows test-win32 test-win64 bench demo fuzz clean
+.PHONY: all deps native native-tsan native-release win32 win64 test test-native test-tsan test-windows test-win32 test-win64 bench demo fuzz dist clean
 
 all: native native-release win32 win64
 
@@ -44,6 +44,11 @@ test-windows:
 
 test-win32 test-win64: test-%:
 	$(call wine_ctest,$*)
+
+# Release packages in build/dist, one zip per Windows architecture.
+dist: deps win32 win64
+	cmake --build build/win32 --target dist
+	cmake --build build/win64 --target dist
 
 bench: deps native-release win32
 	tools/run-benchmarks.sh

@@ -21,6 +21,11 @@ add_compile_options(-ffp-contract=off -fno-fast-math)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
   add_compile_options(-msse2 -mfpmath=sse -mstackrealign)
 endif()
+# Windows plug-ins ship without symbols: the static runtime would bring its debug
+# sections along and more than double the file.
+if(WIN32)
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:-s>)
+endif()
 add_compile_options(-Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
 if(ORVANE_WERROR)
   add_compile_options(-Werror)

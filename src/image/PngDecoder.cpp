@@ -565,12 +565,22 @@ int decode(unsigned char* data, size_t size, PngInfo& info, Target& target, bool
     return error;
 }
 
-std::unique_ptr<JtBitmap> decodeOwned(unsigned char* data, size_t size) {
+std::unique_ptr<JtBitmap> decodeOwned(unsigned char* data, size_t size, int& error) {
     std::unique_ptr<JtBitmap> bitmap(new (std::nothrow) JtBitmap());
-    if (!bitmap) return nullptr;
+    if (!bitmap) {
+        error = kPngTooLarge;
+        return nullptr;
+    }
     PngInfo info;
-    if (decodePngToBitmap(data, size, info, *bitmap) != kPngOk || !bitmap->pixels) return nullptr;
+    error = decodePngToBitmap(data, size, info, *bitmap);
+    if (error == kPngOk && !bitmap->pixels) error = kImageWithoutPixels;
+    if (error != kPngOk) return nullptr;
     return bitmap;
+}
+
+std::unique_ptr<JtBitmap> refuseImage(int* error, int code) {
+    if (error) *error = code;
+    return nullptr;
 }
 
 }  // namespace
@@ -585,19 +595,28 @@ int decodePngToBitmap(unsigned char* data, size_t size, PngInfo& info, JtBitmap&
     return decode(data, size, info, target, true);
 }
 
-std::unique_ptr<JtBitmap> loadImageResource(const char* name, const char* type) {
+std::unique_ptr<JtBitmap> loadImageResource(const char* name, const char* type, int* error) {
     jt::platform::ResourceBytes resource;
-    if (!name || !type || !jt::platform::findResource(name, type, resource)) return nullptr;
-    if (!resource.data || resource.size == 0) return nullptr;
+    if (!name || !type || !jt::platform::findResource(name, type, resource))
+        return refuseImage(error, kImageNotFound);
+    if (!resource.data || resource.size == 0) return refuseImage(error, kPngEmptyInput);
     // The decoder scribbles on its input, and resource bytes are read-only.
     std::unique_ptr<unsigned char[]> copy(new (std::nothrow) unsigned char[resource.size]);
-    if (!copy) return nullptr;
+    if (!copy) return refuseImage(error, kPngTooLarge);
     std::memcpy(copy.get(), resource.data, resource.size);
-    return decodeOwned(copy.get(), resource.size);
+    int code = kPngOk;
+    std::unique_ptr<JtBitmap> bitmap = decodeOwned(copy.get(), resource.size, code);
+    if (error) *error = code;
+    return bitmap;
 }
 
-std::unique_ptr<JtBitmap> loadImageFile(const char* path) {
+std::unique_ptr<JtBitmap> loadImageFile(const char* path, int* error) {
     std::vector<unsigned char> bytes;
-    if (!path || !jt::platform::readFile(path, kMaxImageFileSize, bytes) || bytes.empty()) return nullptr;
-    return decodeOwned(bytes.data(), bytes.size());
+    if (!path || !jt::platform::readFile(path, kMaxImageFileSize, bytes))
+        return refuseImage(error, kImageNotFound);
+    if (bytes.empty()) return refuseImage(error, kPngEmptyInput);
+    int code = kPngOk;
+    std::unique_ptr<JtBitmap> bitmap = decodeOwned(bytes.data(), bytes.size(), code);
+    if (error) *error = code;
+    return bitmap;
 }

@@ -102,12 +102,18 @@ int decodePng(unsigned char* data, size_t size, PngInfo& info, std::unique_ptr<u
 // image without pixels succeeds with bitmap empty.
 int decodePngToBitmap(unsigned char* data, size_t size, PngInfo& info, JtBitmap& bitmap);
 
+// What the loaders tell through their optional error out-parameter, besides
+// decodePng's codes: nothing of that name (or a file that cannot be read, or is larger
+// than the loader takes), or an image that decodes to no pixels.
+constexpr int kImageNotFound = -1;
+constexpr int kImageWithoutPixels = -2;
+
 // Finds the named resource of the given type in the plug-in module and decodes a
 // copy of it. Missing, empty or undecodable resources and images without pixels
-// give none.
-std::unique_ptr<JtBitmap> loadImageResource(const char* name, const char* type);
+// give none; error (when given) receives 0 or why.
+std::unique_ptr<JtBitmap> loadImageResource(const char* name, const char* type, int* error = nullptr);
 
 // Reads and decodes a whole file. Missing, unreadable, oversized (above
 // kMaxImageFileSize) or undecodable files and images without pixels give none.
 constexpr size_t kMaxImageFileSize = size_t{64} << 20;
-std::unique_ptr<JtBitmap> loadImageFile(const char* path);
+std::unique_ptr<JtBitmap> loadImageFile(const char* path, int* error = nullptr);

@@ -42,6 +42,9 @@ uint32_t tickCount();
 // files the Windows build embeds). The bytes are not copied.
 void registerResource(const char* name, const char* type, const unsigned char* data, size_t size);
 void clearRegisteredResources();
+// Native builds: the registered resources in the order they were registered (a tool
+// lists them); false for an index beyond the last.
+bool registeredResource(size_t index, const char*& name, const char*& type, ResourceBytes& bytes);
 // Native builds: overrides the module folder (tests point it at a fixture folder).
 void setModuleFolder(const char* folder);
 #endif

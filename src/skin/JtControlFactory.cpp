@@ -11,6 +11,7 @@
 #include "skin/JtResource.h"
 #include "skin/JtSkin.h"
 #include "skin/JtSkinFont.h"
+#include "skin/JtSkinReporter.h"
 
 namespace {
 
@@ -24,8 +25,13 @@ constexpr const char* kControlKeywords[JtControlFactory::kKeywordCount] = {
 };
 
 JtResource* createImage(const JtArray<const char*>& args) {
-    std::unique_ptr<JtBitmap> bitmap = loadImageResource(args[1], args[0]);
-    if (!bitmap) return nullptr;
+    int error = 0;
+    std::unique_ptr<JtBitmap> bitmap = loadImageResource(args[1], args[0], &error);
+    if (!bitmap) {
+        if (error == kImageNotFound) return jtRefuse("no image \"%s\" of type %s", args[1], args[0]);
+        if (error == kImageWithoutPixels) return jtRefuse("image \"%s\" has no pixels", args[1]);
+        return jtRefuse("image \"%s\" cannot be decoded (decoder error %d)", args[1], error);
+    }
     return new (std::nothrow) JtImageResource(std::move(*bitmap), readSkinInteger(args[2]),
                                               readSkinInteger(args[3]), readSkinInteger(args[4]));
 }
@@ -48,9 +54,13 @@ JtResource* createFont(std::unique_ptr<JtFont> font) {
 
 JtResource* createDefFont(JtSkin* skin, const JtArray<const char*>& args) {
     const int32_t size = readSkinInteger(args[0]);
-    if (size < 1 || !skin) return nullptr;
+    if (size < 1) return jtRefuse("size %d below 1", size);
+    if (!skin) return nullptr;
     const JtResource* colour = skin->findResource(args[1]);
-    if (!isResourceOfType(colour, JtColourResource::kTypeName)) return nullptr;
+    if (!colour) return jtRefuse("no resource named \"%s\" declared before this line", args[1]);
+    if (!isResourceOfType(colour, JtColourResource::kTypeName))
+        return jtRefuse("resource \"%s\" is a %s, not a %s", args[1], colour->typeName(),
+                        JtColourResource::kTypeName);
     return createFont(std::unique_ptr<JtFont>(
         new (std::nothrow) JtDefFont(size, static_cast<const JtColourResource*>(colour)->colour())));
 }
@@ -75,18 +85,25 @@ JtControlFactory::JtControlFactory(JtPlugin* plugin, JtCreatorTables libraries, 
 
 JtResource* JtControlFactory::createResource(JtSkin* skin, const char* kind,
                                              const JtArray<const char*>& args) {
-    const int32_t n = args.count();
-    if (jtEqualsNoCase(kind, "PngResource")) return n == 5 ? createImage(args) : nullptr;
-    if (jtEqualsNoCase(kind, "RGBColour")) return n == 3 ? createColour(args) : nullptr;
-    if (jtEqualsNoCase(kind, "DefFont")) return n == 2 ? createDefFont(skin, args) : nullptr;
-    if (jtEqualsNoCase(kind, "SkinFont")) return n == 2 ? createSkinFont(args) : nullptr;
-    return nullptr;
+    if (jtEqualsNoCase(kind, "PngResource")) return hasArgumentCount(args, 5) ? createImage(args) : nullptr;
+    if (jtEqualsNoCase(kind, "RGBColour")) return hasArgumentCount(args, 3) ? createColour(args) : nullptr;
+    if (jtEqualsNoCase(kind, "DefFont"))
+        return hasArgumentCount(args, 2) ? createDefFont(skin, args) : nullptr;
+    if (jtEqualsNoCase(kind, "SkinFont")) return hasArgumentCount(args, 2) ? createSkinFont(args) : nullptr;
+    return jtRefuse("unknown resource kind (PngResource, RGBColour, DefFont or SkinFont)");
+}
+
+bool JtControlFactory::hasArgumentCount(const JtArray<const char*>& args, int32_t count) {
+    if (args.count() == count) return true;
+    return jtRefuse("takes %d argument%s, got %d", count, count == 1 ? "" : "s", args.count());
 }
 
 JtControl* JtControlFactory::createControl(JtSkin* skin, const char* keyword,
                                            const JtArray<const char*>& args) {
     const ControlCreator creator = creatorFor(keyword);
-    return creator ? creator(plugin_, skin, args) : nullptr;
+    if (creator) return creator(plugin_, skin, args);
+    if (keywordIndex(keyword) >= 0) return jtRefuse("no control of this kind is built yet");
+    return jtRefuse("unknown control keyword");
 }
 
 ControlCreator JtControlFactory::creatorFor(const char* keyword) const {

@@ -78,6 +78,10 @@ public:
 
     JtPlugin* plugin() const { return plugin_; }
 
+    // Whether args holds exactly count arguments; otherwise the refusal is noted for
+    // a skin's author (see JtSkinReporter.h). For resource kinds and creators alike.
+    static bool hasArgumentCount(const JtArray<const char*>& args, int32_t count);
+
     // The general keyword table, in the order createControl tests it.
     static const char* keyword(int32_t index);
     // Its index of a keyword (letter case ignored), -1 when it is not one.

@@ -54,6 +54,7 @@ int JtLineReader::peek() {
 
 bool JtLineReader::readLine() {
     if (end_) return false;
+    lineNumber_ = nextLineNumber_;
     size_t length = 0;
     while (length < kMaxLineLength) {
         const int c = peek();
@@ -62,7 +63,14 @@ bool JtLineReader::readLine() {
         ++position_;
     }
     line_[length] = '\0';
-    for (int c = peek(); c == kCarriageReturn || c == kLineFeed; c = peek()) ++position_;
+    bool afterCarriageReturn = false;
+    for (int c = peek(); c == kCarriageReturn || c == kLineFeed; c = peek()) {
+        // The LF of a CR LF pair ends no further line. Saturates rather than wraps for
+        // texts of more than 2^31 lines, which only a stream without end can deliver.
+        if (!(c == kLineFeed && afterCarriageReturn) && nextLineNumber_ < INT32_MAX) ++nextLineNumber_;
+        afterCarriageReturn = c == kCarriageReturn;
+        ++position_;
+    }
     count_ = 0;
     return true;
 }

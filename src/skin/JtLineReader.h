@@ -39,6 +39,10 @@ public:
     bool tokenize();
 
     const char* line() const { return line_; }
+    // Number of the line last read as a text editor counts it, from 1: every CR LF,
+    // lone LF or lone CR ends a line, blank ones included; the pieces of a line longer
+    // than 255 characters share its number.
+    int32_t lineNumber() const { return lineNumber_; }
     int32_t tokenCount() const { return count_; }
     // Null for an index outside [0, tokenCount).
     const char* token(int32_t i) const { return (i >= 0 && i < count_) ? tokens_[i] : nullptr; }
@@ -58,4 +62,6 @@ private:
     const char* tokens_[kTokenSlots];
     int32_t count_ = 0;
     bool overflow_ = false;
+    int32_t lineNumber_ = 0;
+    int32_t nextLineNumber_ = 1;
 };

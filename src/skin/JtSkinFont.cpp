@@ -9,6 +9,7 @@
 #include "image/PngDecoder.h"
 #include "platform/Platform.h"
 #include "skin/JtLineReader.h"
+#include "skin/JtSkinReporter.h"
 #include "skin/JtStream.h"
 
 namespace {
@@ -41,19 +42,29 @@ bool JtSkinFont::isPlainFileName(const char* name) {
 }
 
 std::unique_ptr<JtSkinFont> JtSkinFont::create(const char* descriptionFile, const char* glyphImageFile) {
-    if (!isPlainFileName(descriptionFile) || !isPlainFileName(glyphImageFile)) return nullptr;
+    for (const char* name : {descriptionFile, glyphImageFile}) {
+        if (!isPlainFileName(name))
+            return jtRefuse("\"%s\" is not a file of the folder itself (no /, \\ or :, not ..)",
+                            name ? name : "");
+    }
     char folder[kMaxPath];
-    if (!jt::platform::moduleFolder(folder, sizeof folder)) return nullptr;
+    if (!jt::platform::moduleFolder(folder, sizeof folder)) return jtRefuse("the folder path is too long");
     char descriptionPath[kMaxPath];
     char glyphPath[kMaxPath];
     if (!composePath(descriptionPath, folder, descriptionFile) ||
         !composePath(glyphPath, folder, glyphImageFile)) {
-        return nullptr;
+        return jtRefuse("folder and file name longer than %d characters", kMaxPath - 1);
     }
-    std::unique_ptr<JtBitmap> glyphs = loadImageFile(glyphPath);
-    if (!glyphs) return nullptr;
+    int error = 0;
+    std::unique_ptr<JtBitmap> glyphs = loadImageFile(glyphPath, &error);
+    if (!glyphs) {
+        if (error == kImageNotFound) return jtRefuse("cannot read the glyph image %s", glyphPath);
+        if (error == kImageWithoutPixels) return jtRefuse("the glyph image %s has no pixels", glyphPath);
+        return jtRefuse("the glyph image %s cannot be decoded (decoder error %d)", glyphPath, error);
+    }
     std::unique_ptr<JtFileStream> description(new (std::nothrow) JtFileStream(descriptionPath));
     if (!description) return nullptr;
+    if (!description->isOpen()) return jtRefuse("cannot read the description %s", descriptionPath);
     return fromDescription(description.get(), std::move(*glyphs));
 }
 
@@ -72,44 +83,52 @@ JtSkinFont::~JtSkinFont() { deleteFontGdi(handle_); }
 
 bool JtSkinFont::readDescription(JtStream* description) {
     std::unique_ptr<JtLineReader> reader(new (std::nothrow) JtLineReader(description));
-    if (!reader || !reader->start()) return false;
+    if (!reader) return false;
+    if (!reader->start()) return jtRefuse("the description is empty");
     while (reader->readLine()) {
         reader->tokenize();
-        if (reader->overflowed()) return false;
+        const int32_t line = reader->lineNumber();
+        if (reader->overflowed()) return jtRefuse("description line %d: too many words", line);
         const int32_t n = reader->tokenCount();
         if (n == 0) continue;
         const char* keyword = reader->token(0);
         if (jtEqualsNoCase(keyword, "CharHeight") && n == 2) {
             const int32_t h = readSkinInteger(reader->token(1));
-            if (h < 1) return false;
+            if (h < 1) return jtRefuse("description line %d: CharHeight %d below 1", line, h);
             charHeight_ = h;
         } else if (jtEqualsNoCase(keyword, "CharDefaultWidth") && n == 2) {
             const int32_t w = readSkinInteger(reader->token(1));
-            if (w < 1) return false;
+            if (w < 1) return jtRefuse("description line %d: CharDefaultWidth %d below 1", line, w);
             for (int32_t& width : widths_) {
                 if (width == -1) width = w;
             }
         } else if (jtEqualsNoCase(keyword, "CharWidth") && n == 3) {
             const int32_t code = readSkinInteger(reader->token(1));
             const int32_t w = readSkinInteger(reader->token(2));
-            if (w < 1 || code < kFirstCode || code > kLastCode) return false;
+            if (w < 1 || code < kFirstCode || code > kLastCode)
+                return jtRefuse(
+                    "description line %d: CharWidth needs a code %d..%d and a width of at least 1", line,
+                    kFirstCode, kLastCode);
             widths_[code - kFirstCode] = w;
         } else {
-            return false;
+            return jtRefuse("description line %d: not CharHeight h, CharDefaultWidth w or CharWidth code w",
+                            line);
         }
     }
     return true;
 }
 
 bool JtSkinFont::isValid() const {
-    if (charHeight_ < 1 || charHeight_ > glyphs_.height) return false;
+    if (charHeight_ < 1) return jtRefuse("the description gives no CharHeight");
+    if (charHeight_ > glyphs_.height)
+        return jtRefuse("CharHeight %d is taller than the glyph image (%d)", charHeight_, glyphs_.height);
     // The offsets are 32-bit: a strip wider than that cannot be addressed.
     int64_t total = 0;
-    for (int32_t w : widths_) {
-        if (w < 1) return false;
-        total += w;
+    for (int32_t i = 0; i < kGlyphCount; ++i) {
+        if (widths_[i] < 1) return jtRefuse("character %d has no width", i + kFirstCode);
+        total += widths_[i];
     }
-    return total <= INT32_MAX;
+    return total <= INT32_MAX || jtRefuse("the widths add up to more than %d", INT32_MAX);
 }
 
 int32_t JtSkinFont::charWidth(int32_t code) const {

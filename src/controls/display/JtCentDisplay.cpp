@@ -7,7 +7,9 @@
 #include "controls/display/FeatureRead.h"
 #include "gui/JtPrimitives.h"
 #include "params/JtFeature.h"
+#include "skin/JtControlFactory.h"
 #include "skin/JtResource.h"
+#include "skin/JtSkinReporter.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ JtImgCentDisplay::JtImgCentDisplay(JtPlugin* plugin, const void* note, const voi
     : JtControl(plugin), note_(note), cents_(cents), image_(image) {}
 
 JtControl* JtImgCentDisplay::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 3) return nullptr;
+    if (!JtControlFactory::hasArgumentCount(args, 3)) return nullptr;
     const void* note = findLongLocation(plugin, args[0]);
     const void* cents = findLongLocation(plugin, args[1]);
     if (!note || !cents) return nullptr;
@@ -95,7 +97,7 @@ JtCentDisplay::JtCentDisplay(JtPlugin* plugin, const void* note, const void* cen
     : JtControl(plugin), note_(note), cents_(cents), outline_(outline), barColour_(bar), centre_(centre) {}
 
 JtControl* JtCentDisplay::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 5) return nullptr;
+    if (!JtControlFactory::hasArgumentCount(args, 5)) return nullptr;
     const void* note = findLongLocation(plugin, args[0]);
     const void* cents = findLongLocation(plugin, args[1]);
     if (!note || !cents) return nullptr;

@@ -7,6 +7,7 @@
 #include "shell/JtPlugin.h"
 #include "skin/JtResource.h"
 #include "skin/JtSkin.h"
+#include "skin/JtSkinReporter.h"
 
 JtControl::~JtControl() = default;
 
@@ -53,13 +54,31 @@ bool JtControl::beginPaint(JtSurface& surface, bool stateChanged) {
 
 JtFeature* JtControl::findFeatureOfType(JtPlugin* plugin, const char* name, const char* typeName) {
     JtFeature* feature = plugin ? plugin->findFeature(name) : nullptr;
-    if (!feature || !feature->hasType(typeName) || !feature->value()) return nullptr;
+    if (!feature) return jtRefuse("unknown feature \"%s\"", name);
+    if (!feature->hasType(typeName))
+        return jtRefuse("feature \"%s\" is a %s, not a %s", name, feature->typeName(), typeName);
+    if (!feature->value()) return jtRefuse("feature \"%s\" has no value", name);
     return feature;
 }
 
 JtResource* JtControl::findResourceOfType(JtSkin* skin, const char* name, const char* typeName) {
     JtResource* resource = skin ? skin->findResource(name) : nullptr;
-    return isResourceOfType(resource, typeName) ? resource : nullptr;
+    if (!resource) return jtRefuse("no resource named \"%s\" declared before this line", name);
+    if (!isResourceOfType(resource, typeName))
+        return jtRefuse("resource \"%s\" is a %s, not a %s", name, resource->typeName(), typeName);
+    return resource;
+}
+
+int32_t JtControl::findParameter(JtPlugin* plugin, const char* name) {
+    const int32_t index = plugin ? plugin->findParameterIndex(name) : -1;
+    if (index < 0) jtRefuse("unknown parameter \"%s\"", name);
+    return index;
+}
+
+int32_t JtControl::findCommand(JtPlugin* plugin, const char* name) {
+    const int32_t index = plugin ? plugin->findCommandIndex(name) : -1;
+    if (index < 0) jtRefuse("unknown command \"%s\"", name);
+    return index;
 }
 
 double JtControl::parseRealArgument(const char* text) { return jtReadReal(text); }

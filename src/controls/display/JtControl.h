@@ -83,6 +83,11 @@ public:
     // case); a feature the creator reads through must also have a value.
     static JtFeature* findFeatureOfType(JtPlugin* plugin, const char* name, const char* typeName);
     static JtResource* findResourceOfType(JtSkin* skin, const char* name, const char* typeName);
+    // The index of the parameter (short name) or command of that name, -1 for none.
+    // These and the two above tell a skin's author why a line is refused (see
+    // skin/JtSkinReporter.h); a creator refuses through them or through jtRefuse.
+    static int32_t findParameter(JtPlugin* plugin, const char* name);
+    static int32_t findCommand(JtPlugin* plugin, const char* name);
     // A real number of an AddControl line, read as typed values are (jtReadReal):
     // "-Inf" and "Inf" (any letter case) are the infinities; otherwise leading
     // blanks are skipped and the longest decimal prefix is read with a '.' point

@@ -7,6 +7,7 @@
 #include "controls/display/FeatureRead.h"
 #include "gui/JtSurface.h"
 #include "params/JtFeature.h"
+#include "skin/JtControlFactory.h"
 #include "skin/JtResource.h"
 
 namespace {
@@ -89,7 +90,7 @@ JtDefMeter::JtDefMeter(JtPlugin* plugin, const void* value, Direction direction,
     : JtDrawnMeter(plugin, value, direction, frame, off, on) {}
 
 JtControl* JtDefMeter::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != kArgumentCount) return nullptr;
+    if (!JtControlFactory::hasArgumentCount(args, kArgumentCount)) return nullptr;
     const JtFeature* feature = findFeatureOfType(plugin, args[0], JtFeature::kTypeLong);
     if (!feature) return nullptr;
     Direction direction;
@@ -110,7 +111,7 @@ JtDefFracMeter::JtDefFracMeter(JtPlugin* plugin, const void* value, Direction di
     : JtDrawnMeter(plugin, value, direction, frame, off, on) {}
 
 JtControl* JtDefFracMeter::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != kArgumentCount) return nullptr;
+    if (!JtControlFactory::hasArgumentCount(args, kArgumentCount)) return nullptr;
     const JtFeature* feature = findFeatureOfType(plugin, args[0], JtFeature::kTypeDouble);
     if (!feature) return nullptr;
     Direction direction;

@@ -9,6 +9,7 @@
 #include "controls/display/FeatureRead.h"
 #include "gui/JtPrimitives.h"
 #include "params/JtFeature.h"
+#include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
 #include "skin/JtResource.h"
 
@@ -63,7 +64,7 @@ JtTextPeak::JtTextPeak(JtPlugin* plugin, void* value, JtFont* normal, JtFont* ov
     : JtControl(plugin), value_(value), normalFont_(normal), overFont_(over) {}
 
 JtControl* JtTextPeak::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 3) return nullptr;
+    if (!JtControlFactory::hasArgumentCount(args, 3)) return nullptr;
     void* value = findPeak(plugin, args[0]);
     JtFont* normal = findFont(skin, args[1]);
     JtFont* over = findFont(skin, args[2]);
@@ -100,7 +101,7 @@ JtDefPeak::JtDefPeak(JtPlugin* plugin, void* value, const JtColour& border, cons
       overFont_(overFont) {}
 
 JtControl* JtDefPeak::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 6) return nullptr;
+    if (!JtControlFactory::hasArgumentCount(args, 6)) return nullptr;
     void* value = findPeak(plugin, args[0]);
     const JtColourResource* border = findColour(skin, args[1]);
     const JtColourResource* normal = findColour(skin, args[2]);

@@ -6,7 +6,9 @@
 #include "controls/display/FeatureRead.h"
 #include "params/JtFeature.h"
 #include "shell/JtPlugin.h"
+#include "skin/JtControlFactory.h"
 #include "skin/JtResource.h"
+#include "skin/JtSkinReporter.h"
 
 namespace {
 
@@ -31,13 +33,16 @@ JtImgMeter::JtImgMeter(JtPlugin* plugin, const JtImageResource* image, const voi
     : JtControl(plugin), image_(image), value_(value), scale_(scale), offset_(offset) {}
 
 JtControl* JtImgMeter::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 4 || !plugin) return nullptr;
+    if (!JtControlFactory::hasArgumentCount(args, 4) || !plugin) return nullptr;
     // A feature without a value location is allowed: the meter then rests on frame 0.
     const JtFeature* feature = plugin->findFeature(args[0]);
-    if (!feature || !feature->hasType(JtFeature::kTypeLong)) return nullptr;
+    if (!feature) return jtRefuse("unknown feature \"%s\"", args[0]);
+    if (!feature->hasType(JtFeature::kTypeLong))
+        return jtRefuse("feature \"%s\" is a %s, not a %s", args[0], feature->typeName(),
+                        JtFeature::kTypeLong);
     const double scale = parseRealArgument(args[1]);
     const double offset = parseRealArgument(args[2]);
-    if (!(scale > 0.0)) return nullptr;
+    if (!(scale > 0.0)) return jtRefuse("scale \"%s\" is not above 0", args[1]);
     const JtImageResource* image = findImage(skin, args[3]);
     if (!image) return nullptr;
     return new (std::nothrow) JtImgMeter(plugin, image, feature->value(), scale, offset);
@@ -72,9 +77,12 @@ JtImgFracMeter::JtImgFracMeter(JtPlugin* plugin, const JtImageResource* image, c
     : JtControl(plugin), image_(image), value_(value) {}
 
 JtControl* JtImgFracMeter::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 2 || !plugin) return nullptr;
+    if (!JtControlFactory::hasArgumentCount(args, 2) || !plugin) return nullptr;
     const JtFeature* feature = plugin->findFeature(args[0]);
-    if (!feature || !feature->hasType(JtFeature::kTypeDouble)) return nullptr;
+    if (!feature) return jtRefuse("unknown feature \"%s\"", args[0]);
+    if (!feature->hasType(JtFeature::kTypeDouble))
+        return jtRefuse("feature \"%s\" is a %s, not a %s", args[0], feature->typeName(),
+                        JtFeature::kTypeDouble);
     const JtImageResource* image = findImage(skin, args[1]);
     if (!image) return nullptr;
     return new (std::nothrow) JtImgFracMeter(plugin, image, feature->value());

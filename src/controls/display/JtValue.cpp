@@ -9,8 +9,10 @@
 #include "params/JtFeature.h"
 #include "params/JtParameter.h"
 #include "shell/JtPlugin.h"
+#include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
 #include "skin/JtResource.h"
+#include "skin/JtSkinReporter.h"
 
 namespace {
 
@@ -28,8 +30,8 @@ JtValue::JtValue(JtPlugin* plugin, int32_t parameter, JtFont* font)
 JtValue::~JtValue() { entry_.close(); }
 
 JtControl* JtValue::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 2 || !plugin) return nullptr;
-    const int32_t index = plugin->findParameterIndex(args[0]);
+    if (!JtControlFactory::hasArgumentCount(args, 2) || !plugin) return nullptr;
+    const int32_t index = findParameter(plugin, args[0]);
     if (index < 0) return nullptr;
     JtFont* font = findFont(skin, args[1]);
     if (!font) return nullptr;
@@ -85,7 +87,7 @@ JtFeatureText::JtFeatureText(JtPlugin* plugin, const void* text, JtFont* font)
     : JtControl(plugin), text_(text), font_(font) {}
 
 JtControl* JtFeatureText::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 2) return nullptr;
+    if (!JtControlFactory::hasArgumentCount(args, 2)) return nullptr;
     const JtFeature* feature = findFeatureOfType(plugin, args[0], JtFeature::kTypeText);
     if (!feature) return nullptr;
     JtFont* font = findFont(skin, args[1]);

@@ -11,6 +11,7 @@
 #include "gui/JtSurface.h"
 #include "params/JtFeature.h"
 #include "params/JtHistory.h"
+#include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
 #include "skin/JtResource.h"
 
@@ -75,7 +76,7 @@ JtWave::JtWave(JtPlugin* plugin, const JtHistory* history, const void* level1, c
       line_(line) {}
 
 JtControl* JtWave::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 6) return nullptr;
+    if (!JtControlFactory::hasArgumentCount(args, 6)) return nullptr;
     WaveArgs a;
     if (!readWaveArgs(plugin, skin, args, a)) return nullptr;
     return new (std::nothrow) JtWave(plugin, a.history, a.level1, a.level2, a.first, a.second, a.line);
@@ -169,7 +170,7 @@ JtZoomWave::JtZoomWave(JtPlugin* plugin, const JtHistory* history, const void* l
       activeBoxColour_(activeBox) {}
 
 JtControl* JtZoomWave::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 9) return nullptr;
+    if (!JtControlFactory::hasArgumentCount(args, 9)) return nullptr;
     WaveArgs a;
     if (!readWaveArgs(plugin, skin, args, a)) return nullptr;
     const auto* font =

@@ -6,6 +6,7 @@
 #include "controls/input/JtInputArgs.h"
 #include "controls/input/JtLabel.h"
 #include "controls/input/JtLayout.h"
+#include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
 #include "skin/JtLineReader.h"
 
@@ -19,7 +20,7 @@ JtDefPageSel::JtDefPageSel(JtPlugin* plugin, int32_t page, std::unique_ptr<char[
       pressedColour_(pressedColour) {}
 
 JtControl* JtDefPageSel::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 6) return nullptr;
+    if (!JtControlFactory::hasArgumentCount(args, 6)) return nullptr;
     const int32_t page = readSkinInteger(args[1]);
     JtFont* font = jt::input::findFont(skin, args[2]);
     JtColour off, on, pressed;

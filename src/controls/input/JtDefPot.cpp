@@ -7,6 +7,7 @@
 #include "controls/input/JtInputArgs.h"
 #include "gui/JtPrimitives.h"
 #include "shell/JtPlugin.h"
+#include "skin/JtControlFactory.h"
 
 using jt::input::findColour;
 using jt::input::pointerAngle;
@@ -16,8 +17,8 @@ bool moved(double v, double last, double tolerance) { return std::fabs(v - last)
 }  // namespace
 
 JtControl* JtDefPot::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 4 || !plugin) return nullptr;
-    const int32_t index = plugin->findParameterIndex(args[0]);
+    if (!JtControlFactory::hasArgumentCount(args, 4) || !plugin) return nullptr;
+    const int32_t index = JtControl::findParameter(plugin, args[0]);
     JtColour ring, body, pressed;
     if (index < 0 || !findColour(skin, args[1], ring) || !findColour(skin, args[2], body) ||
         !findColour(skin, args[3], pressed))

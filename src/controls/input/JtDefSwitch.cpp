@@ -7,6 +7,7 @@
 #include "controls/input/JtLayout.h"
 #include "gui/JtPrimitives.h"
 #include "shell/JtPlugin.h"
+#include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
 #include "skin/JtLineReader.h"
 
@@ -59,8 +60,8 @@ void JtMarkBox::paint(JtSurface& surface, bool on, bool isPressed, const char* c
 }
 
 JtControl* JtDefSwitch::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 6 || !plugin) return nullptr;
-    const int32_t index = plugin->findParameterIndex(args[0]);
+    if (!JtControlFactory::hasArgumentCount(args, 6) || !plugin) return nullptr;
+    const int32_t index = JtControl::findParameter(plugin, args[0]);
     JtMarkBox look;
     if (index < 0 || !findLook(skin, args, 1, look)) return nullptr;
     return new (std::nothrow) JtDefSwitch(plugin, index, look);
@@ -85,8 +86,8 @@ void JtDefSwitch::draw(JtSurface& surface) {
 }
 
 JtControl* JtDefRadio::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 9 || !plugin) return nullptr;
-    const int32_t index = plugin->findParameterIndex(args[0]);
+    if (!JtControlFactory::hasArgumentCount(args, 9) || !plugin) return nullptr;
+    const int32_t index = JtControl::findParameter(plugin, args[0]);
     const int32_t item = readSkinInteger(args[1]);
     const int32_t lastItem = readSkinInteger(args[2]);
     JtMarkBox look;

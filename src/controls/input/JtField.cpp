@@ -8,6 +8,7 @@
 #include "controls/input/JtLabel.h"
 #include "controls/input/JtLayout.h"
 #include "shell/JtPlugin.h"
+#include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
 #include "skin/JtLineReader.h"
 
@@ -18,8 +19,8 @@ constexpr int32_t kInset = 2;
 
 template <typename Field>
 JtControl* createField(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 6 || !plugin) return nullptr;
-    const int32_t parameter = plugin->findParameterIndex(args[0]);
+    if (!JtControlFactory::hasArgumentCount(args, 6) || !plugin) return nullptr;
+    const int32_t parameter = JtControl::findParameter(plugin, args[0]);
     const int32_t labelWidth = readSkinInteger(args[1]);
     JtFont* font = jt::input::findFont(skin, args[2]);
     JtColour c1, c2, c3;

@@ -4,14 +4,15 @@
 
 #include "controls/input/JtInputArgs.h"
 #include "shell/JtPlugin.h"
+#include "skin/JtControlFactory.h"
 #include "skin/JtResource.h"
 
 JtImgCommand::JtImgCommand(JtPlugin* plugin, int32_t command, const JtImageResource* image)
     : JtCommandBase(plugin, command), image_(image) {}
 
 JtControl* JtImgCommand::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 2 || !plugin) return nullptr;
-    const int32_t command = plugin->findCommandIndex(args[0]);
+    if (!JtControlFactory::hasArgumentCount(args, 2) || !plugin) return nullptr;
+    const int32_t command = JtControl::findCommand(plugin, args[0]);
     // Without a second frame the press would show nothing.
     const JtImageResource* image = jt::input::findFramedImage(skin, args[1], 2);
     if (command < 0 || !image) return nullptr;

@@ -4,13 +4,14 @@
 
 #include "controls/input/JtInputArgs.h"
 #include "shell/JtPlugin.h"
+#include "skin/JtControlFactory.h"
 #include "skin/JtResource.h"
 
 using jt::input::findFramedImage;
 
 JtControl* JtImgPot::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 2 || !plugin) return nullptr;
-    const int32_t index = plugin->findParameterIndex(args[0]);
+    if (!JtControlFactory::hasArgumentCount(args, 2) || !plugin) return nullptr;
+    const int32_t index = JtControl::findParameter(plugin, args[0]);
     if (index < 0) return nullptr;
     const JtImageResource* image = findFramedImage(skin, args[1], 1);
     if (!image) return nullptr;

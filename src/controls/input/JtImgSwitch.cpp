@@ -6,6 +6,7 @@
 #include "controls/input/JtLabel.h"
 #include "controls/input/JtLayout.h"
 #include "shell/JtPlugin.h"
+#include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
 #include "skin/JtResource.h"
 
@@ -19,8 +20,8 @@ constexpr int32_t kFrameWidth = 2;
 }  // namespace
 
 JtControl* JtImgSwitch::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 2 || !plugin) return nullptr;
-    const int32_t index = plugin->findParameterIndex(args[0]);
+    if (!JtControlFactory::hasArgumentCount(args, 2) || !plugin) return nullptr;
+    const int32_t index = JtControl::findParameter(plugin, args[0]);
     if (index < 0) return nullptr;
     const JtImageResource* image = findFramedImage(skin, args[1], 2);
     if (!image) return nullptr;
@@ -41,8 +42,8 @@ void JtImgSwitch::draw(JtSurface& surface) {
 }
 
 JtControl* JtTextSwitch::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 7 || !plugin) return nullptr;
-    const int32_t index = plugin->findParameterIndex(args[0]);
+    if (!JtControlFactory::hasArgumentCount(args, 7) || !plugin) return nullptr;
+    const int32_t index = JtControl::findParameter(plugin, args[0]);
     JtFont* font = findFont(skin, args[2]);
     Colours colours;
     if (index < 0 || !font || !findColour(skin, args[3], colours.frame) ||

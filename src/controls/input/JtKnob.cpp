@@ -7,6 +7,7 @@
 #include "controls/input/JtInputArgs.h"
 #include "controls/input/JtLabel.h"
 #include "shell/JtPlugin.h"
+#include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
 
 using jt::input::fillThreeBands;
@@ -17,8 +18,8 @@ using jt::input::newValue;
 using jt::input::parameterDisplayName;
 
 JtControl* JtKnob::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 5 || !plugin) return nullptr;
-    const int32_t index = plugin->findParameterIndex(args[0]);
+    if (!JtControlFactory::hasArgumentCount(args, 5) || !plugin) return nullptr;
+    const int32_t index = JtControl::findParameter(plugin, args[0]);
     JtFont* font = findFont(skin, args[1]);
     JtColour c1, c2, c3;
     if (index < 0 || !font || !findColour(skin, args[2], c1) || !findColour(skin, args[3], c2) ||

@@ -9,6 +9,7 @@
 #include "controls/input/JtLayout.h"
 #include "gui/JtPrimitives.h"
 #include "shell/JtPlugin.h"
+#include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
 
 namespace {
@@ -56,8 +57,8 @@ JtKnobButton::JtKnobButton(JtPlugin* plugin, int32_t parameter, std::unique_ptr<
       colour3_(colour3) {}
 
 JtControl* JtKnobButton::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 6 || !plugin) return nullptr;
-    const int32_t parameter = plugin->findParameterIndex(args[0]);
+    if (!JtControlFactory::hasArgumentCount(args, 6) || !plugin) return nullptr;
+    const int32_t parameter = JtControl::findParameter(plugin, args[0]);
     JtFont* font = jt::input::findFont(skin, args[2]);
     JtColour c1, c2, c3;
     if (parameter < 0 || !font || !jt::input::findColour(skin, args[3], c1) ||

@@ -9,6 +9,7 @@
 #include "controls/input/JtLayout.h"
 #include "gui/JtPrimitives.h"
 #include "shell/JtPlugin.h"
+#include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
 
 namespace {
@@ -53,8 +54,8 @@ JtKnobCommand::JtKnobCommand(JtPlugin* plugin, int32_t command, std::unique_ptr<
       colour3_(colour3) {}
 
 JtControl* JtKnobCommand::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 6 || !plugin) return nullptr;
-    const int32_t command = plugin->findCommandIndex(args[0]);
+    if (!JtControlFactory::hasArgumentCount(args, 6) || !plugin) return nullptr;
+    const int32_t command = JtControl::findCommand(plugin, args[0]);
     JtFont* font = jt::input::findFont(skin, args[2]);
     JtColour c1, c2, c3;
     if (command < 0 || !font || !jt::input::findColour(skin, args[3], c1) ||

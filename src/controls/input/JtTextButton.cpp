@@ -8,6 +8,7 @@
 #include "controls/input/JtLayout.h"
 #include "gui/JtPrimitives.h"
 #include "shell/JtPlugin.h"
+#include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
 
 JtTextButton::JtTextButton(JtPlugin* plugin, int32_t parameter, std::unique_ptr<char[]> caption, JtFont* font,
@@ -20,8 +21,8 @@ JtTextButton::JtTextButton(JtPlugin* plugin, int32_t parameter, std::unique_ptr<
       onColour_(onColour) {}
 
 JtControl* JtTextButton::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 6 || !plugin) return nullptr;
-    const int32_t parameter = plugin->findParameterIndex(args[0]);
+    if (!JtControlFactory::hasArgumentCount(args, 6) || !plugin) return nullptr;
+    const int32_t parameter = JtControl::findParameter(plugin, args[0]);
     JtFont* font = jt::input::findFont(skin, args[2]);
     JtColour frame, off, on;
     if (parameter < 0 || !font || !jt::input::findColour(skin, args[3], frame) ||

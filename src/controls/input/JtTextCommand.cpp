@@ -7,6 +7,7 @@
 #include "controls/input/JtLabel.h"
 #include "controls/input/JtLayout.h"
 #include "shell/JtPlugin.h"
+#include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
 
 JtTextCommand::JtTextCommand(JtPlugin* plugin, int32_t command, std::unique_ptr<char[]> caption, JtFont* font,
@@ -20,8 +21,8 @@ JtTextCommand::JtTextCommand(JtPlugin* plugin, int32_t command, std::unique_ptr<
       pressedColour_(pressedColour) {}
 
 JtControl* JtTextCommand::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 6 || !plugin) return nullptr;
-    const int32_t command = plugin->findCommandIndex(args[0]);
+    if (!JtControlFactory::hasArgumentCount(args, 6) || !plugin) return nullptr;
+    const int32_t command = JtControl::findCommand(plugin, args[0]);
     JtFont* font = jt::input::findFont(skin, args[2]);
     JtColour frame, off, pressed;
     if (command < 0 || !font || !jt::input::findColour(skin, args[3], frame) ||

@@ -6,6 +6,7 @@
 #include "controls/input/JtInputArgs.h"
 #include "controls/input/JtLabel.h"
 #include "controls/input/JtLayout.h"
+#include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
 #include "skin/JtLineReader.h"
 
@@ -21,7 +22,7 @@ JtTextPageSel::JtTextPageSel(JtPlugin* plugin, int32_t page, std::unique_ptr<cha
       pressedColour_(pressedColour) {}
 
 JtControl* JtTextPageSel::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
-    if (args.count() != 7) return nullptr;
+    if (!JtControlFactory::hasArgumentCount(args, 7)) return nullptr;
     const int32_t page = readSkinInteger(args[0]);
     JtFont* font = jt::input::findFont(skin, args[2]);
     JtColour frame, off, on, pressed;

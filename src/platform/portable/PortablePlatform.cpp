@@ -41,6 +41,15 @@ void registerResource(const char* name, const char* type, const unsigned char* d
 
 void clearRegisteredResources() { registry().clear(); }
 
+bool registeredResource(size_t index, const char*& name, const char*& type, ResourceBytes& bytes) {
+    if (index >= registry().size()) return false;
+    const Registered& entry = registry()[index];
+    name = entry.name.c_str();
+    type = entry.type.c_str();
+    bytes = entry.bytes;
+    return true;
+}
+
 bool findResource(const char* name, const char* type, ResourceBytes& out) {
     out = ResourceBytes{};
     // Windows resource names and types are case-insensitive; so are ours.
