@@ -33,6 +33,11 @@
 #include "skin/JtSkinParser.h"
 #include "skin/JtStream.h"
 #include "tuner/TunerPlugin.h"
+#ifdef ORVANE_SKINTOOL_LEVEL
+#include "LevelResources.h"
+#include "params/JtFeature.h"
+#include "params/JtHistory.h"
+#endif
 
 namespace fs = std::filesystem;
 using skintool::Picture;
@@ -42,6 +47,11 @@ namespace {
 
 constexpr double kRate = 44100.0;
 constexpr int kBlock = 256;
+#ifdef ORVANE_SKINTOOL_LEVEL
+// The skin font's files lie beside the skin text, as the build installs them beside
+// the library.
+const std::string kLevelFolder = ORVANE_SOURCE_DIR "/examples/level";
+#endif
 
 fs::path scratch(const std::string& name) {
     const fs::path dir = fs::temp_directory_path() / ("orvane-skintool-" + std::to_string(getpid())) / name;
@@ -552,5 +562,125 @@ TEST_F(SkinTool, DumpedSkinChecksFromItsFolderAsFromTheLibrary) {
         broken.out.rfind("skin.txt:8: refused: PngResource: no image \"HX_METER\" of type PNG_FILE\n", 0), 0u)
         << broken.out;
 }
+
+#ifdef ORVANE_SKINTOOL_LEVEL
+// Orvane Level's pages as its editor paints them, after a tone of the given amplitude
+// (0: none) through the effect built as its library builds it, with the values its
+// meters then show.
+struct LevelFaces {
+    std::vector<Picture> pages;  // pages 1 to 3
+    std::vector<std::pair<std::string, std::string>> readings;
+};
+
+std::string exactly(double v) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
+LevelFaces levelFaces(double amplitude) {
+    LevelFaces faces;
+    jt::platform::clearRegisteredResources();
+    registerLevelResources();
+    jt::platform::setModuleFolder(kLevelFolder.c_str());
+    std::unique_ptr<JtPlugin> effect(skintool::findEffect("level")->create());
+    effect->resume();
+    std::vector<float> left(kBlock), right(kBlock), outL(kBlock), outR(kBlock);
+    float* ins[2] = {left.data(), right.data()};
+    float* outs[2] = {outL.data(), outR.data()};
+    const double pi = std::acos(-1.0);
+    for (long start = 0; amplitude > 0.0 && start < static_cast<long>(kRate * 0.5); start += kBlock) {
+        for (int i = 0; i < kBlock; ++i) {
+            const double t = static_cast<double>(start + i) / kRate;
+            left[static_cast<size_t>(i)] = static_cast<float>(amplitude * std::sin(2.0 * pi * 220.0 * t));
+            right[static_cast<size_t>(i)] = left[static_cast<size_t>(i)] * 0.5f;
+        }
+        effect->processReplacing(ins, outs, kBlock);
+    }
+    for (int32_t i = 0; i < effect->featureCount(); ++i) {
+        JtFeature* f = effect->feature(i);
+        if (f->hasType(JtFeature::kTypeHistory) && amplitude > 0.0) {
+            // The tone's own history has no value to give; a steady one has.
+            auto* history = static_cast<JtHistory*>(f->value());
+            for (int32_t k = 0; k < history->size(); ++k)
+                history->push(JtHistoryEntry{0.0, amplitude, -amplitude, 0.0});
+            faces.readings.emplace_back(f->name(), exactly(amplitude));
+        }
+        if (f->hasType(JtFeature::kTypeDouble))
+            faces.readings.emplace_back(f->name(), exactly(*static_cast<const double*>(f->value())));
+        else if (f->hasType(JtFeature::kTypeLong))
+            faces.readings.emplace_back(f->name(), std::to_string(*static_cast<const int32_t*>(f->value())));
+        else if (f->hasType(JtFeature::kTypeText))
+            faces.readings.emplace_back(f->name(), *static_cast<const char* const*>(f->value()));
+    }
+    JtControlFactory factory(effect.get(), kFrameworkControls);
+    std::unique_ptr<JtSkin> skin(loadEmbeddedSkin(factory));
+    EXPECT_NE(skin, nullptr);
+    if (!skin) return faces;
+    skin->attachView(nullptr, nullptr);
+    for (int32_t page = 1; page <= 3; ++page) {
+        JtSurface surface(skin->width(), skin->height() + JtEditorPainter::kCreditHeight);
+        JtEditorPainter::redrawAll(surface, *skin, effect.get(), page);
+        JtEditorPainter::drawControls(surface, *skin, page);
+        Picture p;
+        p.width = surface.width();
+        p.height = surface.height();
+        p.pixels.assign(surface.pixels(), surface.pixels() + size_t(p.width) * size_t(p.height));
+        faces.pages.push_back(std::move(p));
+    }
+    skin.reset();
+    return faces;
+}
+
+std::string embeddedLevelSkin() {
+    jt::platform::clearRegisteredResources();
+    registerLevelResources();
+    jt::platform::ResourceBytes skin;
+    EXPECT_TRUE(jt::platform::findResource("VORL_SKIN", "SKIN_FILE", skin));
+    return std::string(reinterpret_cast<const char*>(skin.data), skin.size);
+}
+
+TEST(SkinToolLevel, TheEmbeddedSkinPassesAndRendersAsTheEditorPaintsIt) {
+    const fs::path dir = scratch("level");
+    writeText(dir / "skin.txt", embeddedLevelSkin());
+    const ToolRun checked =
+        runTool({"check", (dir / "skin.txt").string(), "--effect", "level"}, kLevelFolder);
+    EXPECT_EQ(checked.status, skintool::kExitOk) << checked.out;
+    EXPECT_NE(checked.out.find(", 3 pages, start page 1"), std::string::npos) << checked.out;
+    // Dumped with its font files (a description shared by two fonts written once), it
+    // checks from its folder as from the library.
+    const fs::path dumped = scratch("level-dump");
+    const ToolRun dump =
+        runTool({"dump-embedded", "--effect", "level", "--out", dumped.string()}, kLevelFolder);
+    EXPECT_EQ(dump.status, skintool::kExitOk) << dump.err;
+    const std::string fontLine = "wrote " + (dumped / "level_font.txt").string() + "\n";
+    EXPECT_EQ(dump.out.find(fontLine), dump.out.rfind(fontLine)) << dump.out;
+    EXPECT_NE(dump.out.find(fontLine), std::string::npos) << dump.out;
+    const ToolRun fromFolder = runTool(
+        {"check", (dumped / "skin.txt").string(), "--effect", "level", "--resources", dumped.string()});
+    EXPECT_EQ(fromFolder.out, checked.out);
+
+    const LevelFaces silence = levelFaces(0.0);
+    ASSERT_EQ(silence.pages.size(), 3u);
+    const LevelFaces tone = levelFaces(0.25);
+    ASSERT_EQ(tone.pages.size(), 3u);
+    EXPECT_FALSE(samePixels(tone.pages[0], silence.pages[0])) << "the tone moves the meters";
+    EXPECT_FALSE(samePixels(tone.pages[1], silence.pages[1])) << "and draws a history";
+
+    const std::string text = embeddedLevelSkin();
+    for (const LevelFaces* faces : {&silence, &tone}) {
+        SkinSession session;
+        ASSERT_TRUE(session.load(*skintool::findEffect("level"), bytesOf(text), "", kLevelFolder));
+        EXPECT_EQ(session.refusal().number, 0) << session.refusal().reason;
+        for (const auto& [name, value] : faces->readings)
+            EXPECT_EQ(session.setFeature(name, value), "") << name;
+        for (int32_t page = 1; page <= 3; ++page) {
+            Picture picture;
+            ASSERT_EQ(session.render(page, 1, picture), "");
+            EXPECT_TRUE(samePixels(picture, faces->pages[size_t(page - 1)])) << "page " << page;
+        }
+    }
+}
+#endif
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "gui/JtSurface.h"
 #include "image/PngDecoder.h"
 #include "params/JtFeature.h"
+#include "params/JtHistory.h"
 #include "platform/Platform.h"
 #include "shell/JtPlugin.h"
 #include "skin/JtControlFactory.h"
@@ -140,8 +141,17 @@ std::string SkinSession::setFeature(const std::string& name, const std::string& 
         __atomic_store_n(static_cast<const char**>(location), texts_.back()->c_str(), __ATOMIC_RELEASE);
         return {};
     }
-    return "feature \"" + name + "\" is a " + feature->typeName() +
-           ": only long, double and char* features take a value";
+    if (feature->hasType(JtFeature::kTypeHistory)) {
+        double v = 0.0;
+        if (!readReal(value, v))
+            return "feature \"" + name + "\" is a JtHistory: \"" + value + "\" is not a number";
+        // A steady envelope: every entry the first stroke 0..v, the second -v..0.
+        auto* history = static_cast<JtHistory*>(location);
+        const JtHistoryEntry entry{0.0, v, -v, 0.0};
+        for (int32_t i = 0; i < history->size(); ++i) history->push(entry);
+        return {};
+    }
+    return "feature \"" + name + "\" is a " + feature->typeName() + ": it takes no value";
 }
 
 std::string SkinSession::setParameter(const std::string& name, const std::string& value) {

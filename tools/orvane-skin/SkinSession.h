@@ -63,7 +63,8 @@ public:
     const Refusal& refusal() const { return refusal_; }
 
     // Shows value on whatever is bound to the feature / parameter (texts as typed
-    // into a value field). Empty on success, else what is wrong.
+    // into a value field; a history holds a steady envelope of amplitude value).
+    // Empty on success, else what is wrong.
     std::string setFeature(const std::string& name, const std::string& value);
     std::string setParameter(const std::string& name, const std::string& value);
 

@@ -1,5 +1,6 @@
 #include "SkinTool.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -313,7 +314,11 @@ std::vector<std::string> skinFontFiles(const jt::platform::ResourceBytes& skin) 
         if (reader.tokenCount() == 5 && jtEqualsNoCase(reader.token(0), "AddResource") &&
             jtEqualsNoCase(reader.token(2), "SkinFont")) {
             for (int32_t i = 3; i < 5; ++i) {
-                if (JtSkinFont::isPlainFileName(reader.token(i))) files.emplace_back(reader.token(i));
+                const std::string file = reader.token(i);
+                // Two fonts often share a description; it is written once.
+                if (JtSkinFont::isPlainFileName(file.c_str()) &&
+                    std::find(files.begin(), files.end(), file) == files.end())
+                    files.push_back(file);
             }
         }
     }

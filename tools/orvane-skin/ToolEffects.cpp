@@ -10,6 +10,10 @@
 #include "shell/JtEffectCreation.h"
 #include "skin/JtControlFactory.h"
 #include "tuner/TunerPlugin.h"
+#ifdef ORVANE_SKINTOOL_LEVEL
+#include "LevelResources.h"
+#include "level/LevelPlugin.h"
+#endif
 
 namespace skintool {
 namespace {
@@ -30,8 +34,29 @@ void registerTuner() {
     registerOrvaneResources();
 }
 
+#ifdef ORVANE_SKINTOOL_LEVEL
+JtPlugin* constructLevel(audioMasterCallback host) { return new (std::nothrow) LevelPlugin(host); }
+
+std::unique_ptr<JtPlugin> createLevel() {
+    return std::unique_ptr<JtPlugin>(createCompleteEffect(constructLevel, nullptr));
+}
+
+// As OrvaneLevel.dll's definition: the framework's keywords only.
+std::unique_ptr<JtControlFactory> levelFactory(JtPlugin& plugin) {
+    return std::make_unique<JtControlFactory>(&plugin, kFrameworkControls);
+}
+
+void registerLevel() {
+    jt::platform::clearRegisteredResources();
+    registerLevelResources();
+}
+#endif
+
 const ToolEffect kEffects[] = {
     {"tuner", &createTuner, &tunerFactory, &registerTuner},
+#ifdef ORVANE_SKINTOOL_LEVEL
+    {"level", &createLevel, &levelFactory, &registerLevel},
+#endif
 };
 
 }  // namespace
