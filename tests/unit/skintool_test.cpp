@@ -261,6 +261,10 @@ TEST_F(SkinTool, EveryRefusalNamesItsLineAndReason) {
          "JtValue: unknown parameter \"Tone\""},
         {"unknown command", kPrelude + "AddControl 1 0 0 10 10 JtImgCommand Reset note\n", 6,
          "JtImgCommand: unknown command \"Reset\""},
+        {"command image of one frame, the later of two refusals",
+         kPrelude + "AddResource one PngResource PNG_FILE HX_NOTE 159 50 1\n" +
+             "AddControl 1 0 0 10 10 JtImgCommand Reset one\n",
+         7, "JtImgCommand: image \"one\" has 1 frame, needs at least 2"},
         {"unknown feature", kPrelude + "AddControl 1 0 0 10 10 JtFeatureText Freq font\n", 6,
          "JtFeatureText: unknown feature \"Freq\""},
         {"feature of the wrong type", kPrelude + "AddControl 1 0 0 10 10 JtFeatureText NoteInt font\n", 6,
@@ -469,7 +473,9 @@ TEST_F(SkinTool, HostileSkinsEndWithAClearResult) {
          skintool::kExitOk, skintool::kExitOk, "wrote"},
         {"10,000 resources", manyLines, skintool::kExitOk, skintool::kExitRefused, "nothing to draw"},
         {"10,000 refused lines", manyBad, skintool::kExitRefused, skintool::kExitRefused,
-         "skin.txt:2: refused: Set Width takes 1 value, got 2"},
+         "skin.txt:2: refused: Set Width takes 1 value, got 2\n    Set Width 10 x\n"
+         "the editor keeps the lines before it (window 10 x 0, 0 resources, 0 controls) and reads nothing "
+         "after it\n"},
         {"random bytes", binary, skintool::kExitRefused, skintool::kExitRefused, "skin.txt:1: refused:"},
         {"a PNG for a skin", std::string(reinterpret_cast<const char*>(image.data), image.size),
          skintool::kExitRefused, skintool::kExitRefused,
@@ -560,6 +566,10 @@ TEST_F(SkinTool, DumpedSkinChecksFromItsFolderAsFromTheLibrary) {
     EXPECT_EQ(broken.status, skintool::kExitRefused);
     EXPECT_EQ(
         broken.out.rfind("skin.txt:8: refused: PngResource: no image \"HX_METER\" of type PNG_FILE\n", 0), 0u)
+        << broken.out;
+    // Resources alone give no window: the plug-in drops such a skin.
+    EXPECT_NE(broken.out.find("\nnothing before it was kept: the plug-in would have no editor\n"),
+              std::string::npos)
         << broken.out;
 }
 

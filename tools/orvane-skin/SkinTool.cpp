@@ -217,8 +217,10 @@ bool printRefusal(const SkinSession& session, const std::string& file, std::ostr
     }
     out << file << ":" << r.number << ": refused: " << printable(r.reason) << "\n";
     out << "    " << printable(r.text) << "\n";
-    if (session.skin())
-        out << "the editor keeps the lines before it and reads nothing after it\n";
+    if (const JtSkin* skin = session.skin())
+        out << "the editor keeps the lines before it (window " << skin->width() << " x " << skin->height()
+            << ", " << plural(skin->resources().count(), "resource") << ", "
+            << plural(skin->controls().count(), "control") << ") and reads nothing after it\n";
     else
         out << "nothing before it was kept: the plug-in would have no editor\n";
     return true;

@@ -10,6 +10,7 @@
 #include "params/JtParameter.h"
 #include "shell/JtPlugin.h"
 #include "skin/JtResource.h"
+#include "skin/JtSkinReporter.h"
 
 namespace jt::input {
 
@@ -34,8 +35,15 @@ bool findColour(JtSkin* skin, const char* name, JtColour& out) {
 
 const JtImageResource* findFramedImage(JtSkin* skin, const char* name, int32_t minFrames) {
     const JtImageResource* image = findImage(skin, name);
-    if (!image || image->frameCount() < minFrames) return nullptr;
-    if (int64_t{image->rows()} * image->columns() < image->frameCount()) return nullptr;
+    if (!image) return nullptr;
+    if (image->frameCount() < minFrames)
+        return jtRefuse("image \"%s\" has %d frame%s, needs at least %d", name, image->frameCount(),
+                        image->frameCount() == 1 ? "" : "s", minFrames);
+    // Fewer cells than frames, so the count fits the 32 bits it is printed with.
+    const int64_t cells = int64_t{image->rows()} * image->columns();
+    if (cells < image->frameCount())
+        return jtRefuse("image \"%s\" holds only %d of its %d frames", name, static_cast<int>(cells),
+                        image->frameCount());
     return image;
 }
 
