@@ -2,7 +2,8 @@
 // tuner effect itself, the real resource kinds (the embedded images, skin
 // fonts read from a fixture folder) and whatever controls are registered. Whatever
 // it accepts is then attached and painted once. Nothing may crash, leak, or read or
-// write out of bounds.
+// write out of bounds. The same text parsed again with a reporter (as orvane-skin
+// parses) must give the same skin, and lines counted forward, the refused one last.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "skin/JtResource.h"
 #include "skin/JtSkin.h"
 #include "skin/JtSkinParser.h"
+#include "skin/JtSkinReporter.h"
 #include "skin/JtStream.h"
 #include "skin/JtControlFactory.h"
 
@@ -49,6 +51,31 @@ void paint(JtSkin& skin) {
     }
 }
 
+// Traps on lines reported out of order, after the refusal, or a refusal without reason.
+class OrderedReporter : public JtSkinReporter {
+public:
+    void lineAccepted(int32_t lineNumber, const char* text, LineKind) override {
+        if (refused_ || lineNumber < last_ || !text) __builtin_trap();
+        last_ = lineNumber;
+    }
+    void lineRefused(int32_t lineNumber, const char* text, const char* reason) override {
+        if (refused_ || lineNumber < last_ || !text || !reason || reason[0] == '\0') __builtin_trap();
+        refused_ = true;
+    }
+
+private:
+    int32_t last_ = 1;
+    bool refused_ = false;
+};
+
+bool sameSkin(const JtSkin* a, const JtSkin* b) {
+    if (!a || !b) return a == b;
+    return a->width() == b->width() && a->height() == b->height() && a->pageCount() == b->pageCount() &&
+           a->startPage() == b->startPage() && a->resources().count() == b->resources().count() &&
+           a->controls().count() == b->controls().count() &&
+           (a->background() != nullptr) == (b->background() != nullptr);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -66,6 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     JtControlFactory factory(plugin, kFrameworkControls, kCentDisplayCreators);
     JtMemoryStream stream(data, size);
     std::unique_ptr<JtSkin> skin(parseSkin(&stream, factory));
+    OrderedReporter reporter;
+    JtMemoryStream again(data, size);
+    std::unique_ptr<JtSkin> reported(parseSkin(&again, factory, &reporter));
+    if (!sameSkin(skin.get(), reported.get())) __builtin_trap();
     if (skin) paint(*skin);
     return 0;
 }
