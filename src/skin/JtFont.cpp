@@ -1,7 +1,18 @@
 #include "skin/JtFont.h"
 
+#include <algorithm>
+
+namespace {
+// A rectangle may span the whole 32-bit range (controls are placed and sized by the
+// skin), so its sides are worked out in 64 bits and held within that range.
+int32_t side(int32_t from, int32_t to) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{to} - from, INT32_MIN, INT32_MAX));
+}
+}  // namespace
+
 void JtFont::drawTextInRect(JtSurface& surface, const char* text, const JtRect& rect, int32_t align) {
-    drawText(surface, text, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, align);
+    drawText(surface, text, rect.left, rect.top, side(rect.left, rect.right), side(rect.top, rect.bottom),
+             align);
 }
 
 JtDefFont::JtDefFont(int32_t size, const JtColour& colour)

@@ -319,7 +319,7 @@ TEST(RoundButton, IsARingAroundALitOrUnlitDisc) {
     // Font height 10: header band 0..14, middle 17..41 (24 high), footer 44..58.
     f.prepare(*k);
     f.draw(*k);
-    const JtRect& middle = k->layout().middle;
+    const JtRect& middle = k->bands().middle;
     EXPECT_EQ(middle.top, 17);
     EXPECT_EQ(middle.bottom, 41);
     // A 30 x 24 middle: outer radius 12 around (15, 29), inner radius 8.

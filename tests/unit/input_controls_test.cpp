@@ -2,6 +2,8 @@
 // paint for a value and a press, and what a scripted gesture on them changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -10,6 +12,7 @@
 
 #include "controls/JtControlLibraries.h"
 #include "controls/display/JtValue.h"
+#include "controls/input/JtCompoundBase.h"
 #include "controls/input/JtDefPot.h"
 #include "controls/input/JtDefSwitch.h"
 #include "controls/input/JtImgPot.h"
@@ -611,6 +614,73 @@ TEST(TextSwitch, FillShowsOffOnAndPressedOn) {
         f.draw(*sw);
         EXPECT_EQ(f.at(*sw, 20, 10), s.fill);
         EXPECT_EQ(f.at(*sw, 1, 1), kBack);
+    }
+}
+
+// --- every input kind at any size a skin line can give
+
+TEST(InputControls, AnySizeDrawsOnlyInsideTheControl) {
+    const struct {
+        const char* keyword;
+        Args args;
+    } lines[] = {
+        {"JtDefPot", {"Level", "ring", "body", "pressed"}},
+        {"JtImgPot", {"Level", "strip31"}},
+        {"JtKnob", {"Level", "font", "ring", "body", "pressed"}},
+        {"JtDefSwitch", {"Mute", "font", "back", "cross", "mark", "pressed"}},
+        {"JtImgSwitch", {"Mute", "pair"}},
+        {"JtTextSwitch", {"Mute", "MUTE", "font", "ring", "back", "body", "pressed"}},
+        {"JtDefRadio", {"Route", "1", "3", "Mono", "font", "back", "cross", "mark", "pressed"}},
+        {"JtTextButton", {"Dim", "DIM", "font", "ring", "back", "body"}},
+        {"JtKnobButton", {"Dim", "DIM", "font", "ring", "back", "body"}},
+        {"JtTextCommand", {"Unity", "UNITY", "font", "ring", "back", "body"}},
+        {"JtImgCommand", {"Unity", "pair"}},
+        {"JtKnobCommand", {"Unity", "UNITY", "font", "ring", "back", "body"}},
+        {"JtField", {"Level", "60", "font", "ring", "back", "body"}},
+        {"JtField", {"Level", "2147483647", "font", "ring", "back", "body"}},
+        {"JtDialField", {"Level", "50", "font", "ring", "back", "body"}},
+        {"JtDialField", {"Level", "2147483647", "font", "ring", "back", "body"}},
+        {"JtTextPageSel", {"2", "HISTORY", "font", "ring", "back", "body", "pressed"}},
+        {"JtDefPageSel", {"HISTORY", "2", "font", "back", "body", "pressed"}},
+    };
+    constexpr int32_t kMin = INT32_MIN;
+    constexpr int32_t kMax = INT32_MAX;
+    const struct {
+        int32_t w, h;
+    } sizes[] = {{kMin, kMin}, {kMin, 30}, {40, kMin}, {-7, -7},   {0, 0},      {1, 1},
+                 {3, 3},       {5, 40},    {kMax, 30}, {40, kMax}, {kMax, kMax}};
+    for (const auto& line : lines) {
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(std::string(line.keyword) + " " + line.args[1] + " " + std::to_string(size.w) + "x" +
+                         std::to_string(size.h));
+            Fixture f;
+            std::unique_ptr<JtControl> c = f.make(line.keyword, line.args, 10, 10, size.w, size.h);
+            ASSERT_TRUE(c);
+            f.prepare(*c);
+            f.draw(*c);
+            c->onLeftDown(false, false, 0, 0);
+            c->onMouseMove(true, false, kMax, kMin);
+            f.draw(*c);
+            c->onLeftUp(false, false, kMin, kMax);
+            f.draw(*c);
+            // A compound too small for its layout gives its children rectangles that
+            // reach beyond its own, and each child draws in its own.
+            std::vector<const JtControl*> owners{c.get()};
+            if (const auto* compound = dynamic_cast<const JtCompoundBase*>(c.get()))
+                for (int32_t i = 0; i < compound->childCount(); ++i) owners.push_back(compound->child(i));
+            const auto inside = [&owners](int32_t x, int32_t y) {
+                for (const JtControl* o : owners)
+                    if (x >= o->x() && x < int64_t{o->x()} + o->width() && y >= o->y() &&
+                        y < int64_t{o->y()} + o->height())
+                        return true;
+                return false;
+            };
+            int outside = 0;
+            for (int32_t y = 0; y < f.surface.height(); ++y)
+                for (int32_t x = 0; x < f.surface.width(); ++x)
+                    if (!inside(x, y) && (f.surface.pixelAt(x, y) & 0xFFFFFFu) != kBackdrop) ++outside;
+            EXPECT_EQ(outside, 0);
+        }
     }
 }
 

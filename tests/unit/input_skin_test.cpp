@@ -180,6 +180,78 @@ TEST(InputSkin, AKnobRoutesToItsPotAndItsValueText) {
                                                      automated(P::kTune, 0.6), ended(P::kTune)}));
 }
 
+// Every control that opens an edit bracket closes it, whatever the router hands it
+// while it holds the capture.
+TEST(InputSkin, EditBracketsCloseWhateverHappensDuringTheGesture) {
+    enum Step { press, pressElsewhere, pressRight, move, release, releaseElsewhere, lose };
+    const struct {
+        const char* name;
+        int32_t page, x, y;
+        int32_t parameter;
+    } controls[] = {
+        {"pot", 1, 20, 20, P::kLevel},           {"knob's pot", 1, 80, 45, P::kTune},
+        {"switch", 1, 130, 10, P::kMute},        {"radio item", 2, 130, 10, P::kRoute},
+        {"radio item 1", 2, 130, 30, P::kRoute},
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        int begins;
+    } gestures[] = {
+        {"capture lost mid-gesture", {press, move, lose}, 1},
+        {"capture lost, then a release", {press, lose, release}, 1},
+        {"a second press", {press, press, release}, 2},
+        {"a second press over another control", {press, pressElsewhere, releaseElsewhere}, 2},
+        {"the right button meanwhile", {press, pressRight, move, release}, 1},
+        {"a second press, then the capture lost", {press, move, press, lose}, 2},
+        {"released elsewhere", {press, move, releaseElsewhere}, 1},
+    };
+    for (const auto& c : controls) {
+        for (const auto& g : gestures) {
+            SCOPED_TRACE(std::string(c.name) + ": " + g.name);
+            Editor e;
+            ASSERT_TRUE(e.skin);
+            e.show(c.page);
+            // The pot of page 0 lies under (20, 20) on every page; elsewhere is its far side.
+            const int32_t otherX = c.x == 20 ? 130 : 20;
+            for (const Step step : g.steps) {
+                switch (step) {
+                    case press:
+                        e.press(c.x, c.y);
+                        break;
+                    case pressElsewhere:
+                        e.press(otherX, 20);
+                        break;
+                    case pressRight:
+                        e.router.buttonDown(*e.skin, e.page, Button::right, false, false, c.x, c.y);
+                        e.router.buttonUp(*e.skin, e.page, Button::right, false, false, c.x, c.y);
+                        break;
+                    case move:
+                        e.move(c.x, c.y - 10);
+                        break;
+                    case release:
+                        e.release(c.x, c.y);
+                        break;
+                    case releaseElsewhere:
+                        e.release(otherX, 20);
+                        break;
+                    case lose:
+                        e.router.captureLost(*e.skin, true);
+                        break;
+                }
+            }
+            EXPECT_EQ(e.router.captured(), -1);
+            EXPECT_TRUE(e.plugin.bracketsClosed());
+            int begins = 0;
+            for (const HostNote& n : e.plugin.notes) {
+                EXPECT_EQ(n.index, c.parameter);
+                if (n.kind == HostNote::beginEdit) ++begins;
+            }
+            EXPECT_EQ(begins, g.begins);
+        }
+    }
+}
+
 TEST(InputSkin, AViewTornDownMidGestureLeavesTheEffectAlone) {
     Editor e;
     ASSERT_TRUE(e.skin);

@@ -794,6 +794,7 @@ TEST(ZoomWave, TheStripAndItsTravelFollowTheSize) {
     // At 1.00x the box sits in the middle of the travel: its centre near the strip's.
     const JtRect& box = f.wave->box();
     EXPECT_EQ(box.right - box.left, 39);
+    EXPECT_EQ(box.left, 80);  // 1 + round(79.4896)
     EXPECT_NEAR((box.left + box.right) / 2.0, 100.0, 1.0);
     EXPECT_EQ(box.top, 85);
     EXPECT_EQ(box.bottom, 99);
@@ -807,11 +808,15 @@ TEST(ZoomWave, AClickInTheStripZoomsLogarithmicallyWithTheBoxUnderThePointer) {
     struct Case {
         int32_t x;
         const char* text;
+        int32_t boxLeft;  // 1 + round(159 x L(10 x zoom) / L(99.99999850988391)), L the cubic log
     };
     // 0.1 x 100^((x - 20) / 159): the left end of the travel is 0.10x, the right end
     // 10.00x, the middle 1.00x.
-    const Case cases[] = {{20, "0.10x"},   {0, "0.10x"},  {-50, "0.10x"}, {179, "10.00x"}, {199, "10.00x"},
-                          {500, "10.00x"}, {99, "0.99x"}, {100, "1.01x"}, {60, "0.32x"},   {139, "3.14x"}};
+    const Case cases[] = {{20, "0.10x", 1},     {0, "0.10x", 1},      {-50, "0.10x", 1},
+                          {21, "0.10x", 2},     {179, "10.00x", 160}, {199, "10.00x", 160},
+                          {500, "10.00x", 160}, {178, "9.71x", 159},  {99, "0.99x", 80},
+                          {100, "1.01x", 81},   {60, "0.32x", 41},    {139, "3.14x", 120},
+                          {30, "0.13x", 11},    {170, "7.71x", 151}};
     for (const Case& c : cases) {
         ZoomFixture f;
         ASSERT_NE(f.wave, nullptr);
@@ -825,10 +830,28 @@ TEST(ZoomWave, AClickInTheStripZoomsLogarithmicallyWithTheBoxUnderThePointer) {
         EXPECT_NEAR(f.wave->zoom(), expected, 1e-5 * expected) << c.x;
         EXPECT_EQ(f.wave->dragState(), JtZoomWave::kDragging);
         const JtRect& box = f.wave->box();
+        EXPECT_EQ(box.left, c.boxLeft) << c.x;
+        EXPECT_EQ(box.right, c.boxLeft + 39) << c.x;
         const double centre = (box.left + box.right) / 2.0;
         const double pointer = std::fmin(179.0, std::fmax(20.0, c.x));
         EXPECT_NEAR(centre, pointer + 0.5, 1.5) << c.x;
         EXPECT_EQ(f.wave->invalidateRequests(), inStrip ? 1 : 2);
+    }
+}
+
+TEST(ZoomWave, ALongStripPlacesTheBoxByTheCubicLogarithm) {
+    // Travel 959: where the cubic and the true base-2 logarithm differ by more than
+    // half a pixel (the true one would put the box at 81 for x = 100).
+    const struct {
+        int32_t x;
+        int32_t boxLeft;
+    } cases[] = {{20, 1}, {100, 82}, {500, 481}, {800, 781}, {979, 960}};
+    for (const auto& c : cases) {
+        ZoomFixture f(1000, 100);
+        ASSERT_NE(f.wave, nullptr);
+        ASSERT_EQ(f.wave->travel(), 959);
+        f.wave->onLeftDown(false, false, c.x, 90);
+        EXPECT_EQ(f.wave->box().left, c.boxLeft) << c.x;
     }
 }
 

@@ -16,7 +16,6 @@
 #include "gui/JtTextGdi.h"
 #include "image/PngDecoder.h"
 #include "platform/Platform.h"
-#include "tuner/TunerPlugin.h"
 #include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
 #include "skin/JtLineReader.h"
@@ -25,6 +24,7 @@
 #include "skin/JtSkinFont.h"
 #include "skin/JtSkinParser.h"
 #include "skin/JtStream.h"
+#include "tuner/TunerPlugin.h"
 #include "unit/skin_test_plugin.h"
 
 #ifndef _WIN32
@@ -174,9 +174,7 @@ protected:
 #endif
     }
 
-    void SetUp() override {
-        eventLog().clear();
-    }
+    void SetUp() override { eventLog().clear(); }
 
     std::unique_ptr<JtSkin> parse(const std::string& text) {
         JtMemoryStream stream(text.data(), text.size());
@@ -417,6 +415,12 @@ TEST_F(SkinTest, NoSkinConditions) {
     EXPECT_EQ(resourceNames(*onlyResources), (std::vector<std::string>{"a", "b"}));
 }
 
+// A knob line its real creator accepts, so that the fixture's factory, which has no
+// creator for JtKnob, refuses it for that reason alone.
+const char kCompleteKnobLines[] =
+    "AddResource c RGBColour 1 2 3\r\nAddResource f DefFont 10 c\r\n"
+    "AddControl 1 0 0 40 60 JtKnob Tune f c c c\r\n";
+
 // Every case starts with "Set Width 7" so that a refused line still leaves a skin,
 // and ends with "Set Height 9", which takes effect only when nothing before it was
 // refused.
@@ -478,7 +482,7 @@ TEST_F(SkinTest, DirectivesAndTheirAcceptance) {
         {"add resource with 2 tokens", "AddResource c\r\n", false, 0, {}, 1},
         {"add control with 6 tokens", "AddControl 1 0 0 10 10\r\n", false, 0, {}, 1},
         {"unknown control keyword", "AddControl 1 0 0 10 10 JtNothing\r\n", false, 0, {}, 1},
-        {"keyword without creator", "AddControl 1 0 0 10 10 JtKnob a\r\n", false, 0, {}, 1},
+        {"keyword without creator", kCompleteKnobLines, false, 0, {}, 1},
         {"33 tokens", "AddControl 1 0 0 10 10 JtImgMeter" + repeat(" a", 26) + "\r\n", false, 0, {}, 1},
         {"32 tokens", "AddControl 1 0 0 10 10 JtImgMeter" + repeat(" a", 25) + "\r\n", true, 0, {}, 1},
         {"too many pages", "Set PageCount 1025\r\n", false, 0, {}, 1},
@@ -495,6 +499,17 @@ TEST_F(SkinTest, DirectivesAndTheirAcceptance) {
         }
         EXPECT_EQ(skin->startPage(), c.startPage) << c.what;
     }
+}
+
+TEST_F(SkinTest, TheKnobLineWithoutACreatorLoadsWhereItHasOne) {
+    EXPECT_EQ(factory.creatorFor("JtKnob"), nullptr);
+    JtControlFactory framework(&plugin, kFrameworkControls);
+    const std::string text = std::string("Set Width 7\r\n") + kCompleteKnobLines + "Set Height 9\r\n";
+    JtMemoryStream stream(text.data(), text.size());
+    std::unique_ptr<JtSkin> skin(parseSkin(&stream, framework));
+    ASSERT_TRUE(skin);
+    EXPECT_EQ(skin->height(), 9);
+    EXPECT_EQ(skin->controls().count(), 1);
 }
 
 TEST_F(SkinTest, NumbersAndWidth) {
@@ -812,8 +827,8 @@ TEST_F(SkinTest, ControlKeywords) {
     }
 
     // The effect's own table comes first, even for a general keyword.
-    constexpr JtCreatorEntry own[] = {{"JtCentDisplay", createProbe}, {"jtimgcentdisplay", createProbe},
-                                      {"JtValue", createValueProbe}};
+    constexpr JtCreatorEntry own[] = {
+        {"JtCentDisplay", createProbe}, {"jtimgcentdisplay", createProbe}, {"JtValue", createValueProbe}};
     JtControlFactory tuner(&plugin, JtCreatorTables{libraries, 2}, JtCreatorTable{own});
     for (const char* keyword : {"JtCentDisplay", "JTIMGCENTDISPLAY"}) {
         std::unique_ptr<JtControl> c(tuner.createControl(nullptr, keyword, args));
@@ -1340,9 +1355,8 @@ TEST_F(SkinTest, EmbeddedSkin) {
     std::unique_ptr<JtSkin> probed(loadEmbeddedSkin(factory));
     ASSERT_TRUE(probed);
     EXPECT_EQ(probed->controls().count(), 3);  // no creator for JtFeatureText
-    constexpr JtCreatorEntry withText[] = {{"JtImgMeter", createProbe},
-                                           {"JtValue", createValueProbe},
-                                           {"JtFeatureText", createProbe}};
+    constexpr JtCreatorEntry withText[] = {
+        {"JtImgMeter", createProbe}, {"JtValue", createValueProbe}, {"JtFeatureText", createProbe}};
     const JtCreatorTable withTextTable{withText};
     const JtCreatorTable* withTextLibraries[] = {&withTextTable};
     JtControlFactory complete(&plugin, JtCreatorTables{withTextLibraries, 1}, kProbeTunerTable);

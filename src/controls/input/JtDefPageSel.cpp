@@ -3,9 +3,9 @@
 #include <new>
 #include <utility>
 
+#include "controls/display/DrawnBox.h"
 #include "controls/input/JtInputArgs.h"
 #include "controls/input/JtLabel.h"
-#include "controls/input/JtLayout.h"
 #include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
 #include "skin/JtLineReader.h"
@@ -34,7 +34,7 @@ JtControl* JtDefPageSel::create(JtPlugin* plugin, JtSkin* skin, const JtArray<co
 
 void JtDefPageSel::reset() {
     JtPageSelBase::reset();
-    box_ = orderedRect(0, 0, width(), height());
+    box_ = jt::box::normalised(0, 0, width(), height());
     redraw_ = true;
 }
 
@@ -44,7 +44,7 @@ void JtDefPageSel::draw(JtSurface& surface) {
     const bool selected = isShown();
     const bool isPressed = pressed();
     if (selected == selectedDrawn_ && isPressed == pressedDrawn_ && !redraw_) return;
-    jt::input::fillRect(surface, box_, isPressed ? pressedColour_ : selected ? onColour_ : offColour_);
+    jt::box::fill(surface, box_, isPressed ? pressedColour_ : selected ? onColour_ : offColour_);
     font_->drawTextInRect(surface, caption_.get(), box_, JtFont::kAlignCentre);
     selectedDrawn_ = selected;
     pressedDrawn_ = isPressed;

@@ -2,16 +2,15 @@
 
 #include <new>
 
+#include "controls/display/DrawnBox.h"
 #include "controls/input/JtInputArgs.h"
 #include "controls/input/JtLabel.h"
-#include "controls/input/JtLayout.h"
 #include "gui/JtPrimitives.h"
 #include "shell/JtPlugin.h"
 #include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
 #include "skin/JtLineReader.h"
 
-using jt::input::fillRect;
 using jt::input::findColour;
 using jt::input::findFont;
 using jt::input::parameterDisplayName;
@@ -35,19 +34,20 @@ bool findLook(JtSkin* skin, const JtArray<const char*>& args, int32_t first, JtM
 }  // namespace
 
 void JtMarkBox::layout(int32_t width, int32_t height) {
-    whole = orderedRect(0, 0, width, height);
+    whole = jt::box::normalised(0, 0, width, height);
     markX = height * 0.5;
     markY = height * 0.5;
     markRadius = height * 0.5 - kMarkInset;
-    panel = orderedRect(height, kPanelMargin, int64_t{width} - kPanelMargin, int64_t{height} - kPanelMargin);
-    textBox = orderedRect(int64_t{panel.left} + kTextIndent, panel.top, panel.right, panel.bottom);
+    panel = jt::box::normalised(height, kPanelMargin, int64_t{width} - kPanelMargin,
+                                int64_t{height} - kPanelMargin);
+    textBox = jt::box::normalised(int64_t{panel.left} + kTextIndent, panel.top, panel.right, panel.bottom);
 }
 
 void JtMarkBox::paint(JtSurface& surface, bool on, bool isPressed, const char* caption,
                       int32_t height) const {
-    fillRect(surface, whole, back);
+    jt::box::fill(surface, whole, back);
     const JtColour& markColour = isPressed ? pressed : mark;
-    fillRect(surface, panel, markColour);
+    jt::box::fill(surface, panel, markColour);
     if (on) {
         fillCircle(surface, markColour, markX, markY, markRadius);
     } else {

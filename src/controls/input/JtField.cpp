@@ -2,11 +2,11 @@
 
 #include <new>
 
+#include "controls/display/DrawnBox.h"
 #include "controls/display/JtValue.h"
 #include "controls/input/JtDefPot.h"
 #include "controls/input/JtInputArgs.h"
 #include "controls/input/JtLabel.h"
-#include "controls/input/JtLayout.h"
 #include "shell/JtPlugin.h"
 #include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
@@ -51,18 +51,18 @@ JtControl* JtDialField::create(JtPlugin* plugin, JtSkin* skin, const JtArray<con
 }
 
 void JtField::layOut() {
-    const int32_t w = width(), h = height(), l = labelWidth_;
-    whole_ = orderedRect(0, 0, w, h);
-    namePanel_ = orderedRect(kInset, kInset, l - 1, h - kInset);
-    valuePanel_ = orderedRect(l + 1, kInset, w - kInset, h - kInset);
+    const int64_t w = width(), h = height(), l = labelWidth_;
+    whole_ = jt::box::normalised(0, 0, w, h);
+    namePanel_ = jt::box::normalised(kInset, kInset, l - 1, h - kInset);
+    valuePanel_ = jt::box::normalised(l + 1, kInset, w - kInset, h - kInset);
 }
 
 void JtDialField::layOut() {
-    const int32_t w = width(), h = height(), l = labelWidth_;
-    whole_ = orderedRect(0, 0, w, h);
-    namePanel_ = orderedRect(h, kInset, h + l, h - kInset);
-    valuePanel_ = orderedRect(h + l + kInset, kInset, w - kInset, h - kInset);
-    knobSquare_ = orderedRect(kInset, kInset, h - kInset, h - kInset);
+    const int64_t w = width(), h = height(), l = labelWidth_;
+    whole_ = jt::box::normalised(0, 0, w, h);
+    namePanel_ = jt::box::normalised(h, kInset, h + l, h - kInset);
+    valuePanel_ = jt::box::normalised(h + l + kInset, kInset, w - kInset, h - kInset);
+    knobSquare_ = jt::box::normalised(kInset, kInset, h - kInset, h - kInset);
 }
 
 void JtField::addNameAndValue() {
@@ -85,8 +85,8 @@ void JtDialField::reset() {
 }
 
 void JtField::prepare(JtSurface& surface) {
-    jt::input::fillRect(surface, whole_, colour1_);
-    jt::input::fillRect(surface, namePanel_, colour2_);
-    jt::input::fillRect(surface, valuePanel_, colour2_);
+    jt::box::fill(surface, whole_, colour1_);
+    jt::box::fill(surface, namePanel_, colour2_);
+    jt::box::fill(surface, valuePanel_, colour2_);
     JtCompoundBase::prepare(surface);
 }

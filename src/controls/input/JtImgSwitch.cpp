@@ -2,15 +2,14 @@
 
 #include <new>
 
+#include "controls/display/DrawnBox.h"
 #include "controls/input/JtInputArgs.h"
 #include "controls/input/JtLabel.h"
-#include "controls/input/JtLayout.h"
 #include "shell/JtPlugin.h"
 #include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
 #include "skin/JtResource.h"
 
-using jt::input::fillRect;
 using jt::input::findColour;
 using jt::input::findFont;
 using jt::input::findFramedImage;
@@ -64,13 +63,13 @@ JtTextSwitch::JtTextSwitch(JtPlugin* plugin, int32_t parameter, const char* capt
 
 void JtTextSwitch::reset() {
     JtSwitchBase::reset();
-    outer_ = orderedRect(0, 0, width(), height());
-    inner_ = orderedRect(kFrameWidth, kFrameWidth, int64_t{width()} - kFrameWidth,
-                         int64_t{height()} - kFrameWidth);
+    outer_ = jt::box::normalised(0, 0, width(), height());
+    inner_ = jt::box::normalised(kFrameWidth, kFrameWidth, int64_t{width()} - kFrameWidth,
+                                 int64_t{height()} - kFrameWidth);
 }
 
 void JtTextSwitch::prepare(JtSurface& surface) {
-    fillRect(surface, outer_, colours_.frame);
+    jt::box::fill(surface, outer_, colours_.frame);
     markDirty();
 }
 
@@ -78,7 +77,7 @@ void JtTextSwitch::draw(JtSurface& surface) {
     const bool on = isOn();
     if (!beginPaint(surface, on != lastOn_)) return;
     const JtColour& fill = !on ? colours_.off : pressed() ? colours_.pressedOn : colours_.on;
-    fillRect(surface, inner_, fill);
+    jt::box::fill(surface, inner_, fill);
     font_->drawTextInRect(surface, caption_.get(), inner_, JtFont::kAlignCentre);
     lastOn_ = on;
     endPaint();

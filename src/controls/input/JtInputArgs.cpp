@@ -2,11 +2,11 @@
 
 #include <new>
 
+#include "controls/display/DrawnBox.h"
 #include "controls/display/JtControl.h"
 #include "controls/display/JtValue.h"
 #include "controls/input/JtLabel.h"
 #include "controls/input/JtLayout.h"
-#include "gui/JtPrimitives.h"
 #include "params/JtParameter.h"
 #include "shell/JtPlugin.h"
 #include "skin/JtResource.h"
@@ -73,16 +73,12 @@ JtValue* newValue(JtPlugin* plugin, int32_t parameter, JtFont* font) {
     return value;
 }
 
-void fillRect(JtSurface& surface, const JtRect& rect, const JtColour& colour) {
-    ::fillRect(surface, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, colour);
-}
-
 void fillThreeBands(JtSurface& surface, const JtThreeBands& layout, const JtColour& bands,
                     const JtColour& captions) {
-    fillRect(surface, layout.headerBand, bands);
-    fillRect(surface, layout.footerBand, bands);
-    fillRect(surface, layout.headerCaption, captions);
-    fillRect(surface, layout.footerCaption, captions);
+    jt::box::fill(surface, layout.headerBand, bands);
+    jt::box::fill(surface, layout.footerBand, bands);
+    jt::box::fill(surface, layout.headerCaption, captions);
+    jt::box::fill(surface, layout.footerCaption, captions);
 }
 
 }  // namespace jt::input

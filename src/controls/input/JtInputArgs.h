@@ -1,7 +1,7 @@
 #pragma once
 // What the input controls' creators and painters share: resources looked up by name
 // and kind, the caption a parameter is shown with, the pointer angle of the drawn
-// pots, and fills of rectangles.
+// pots, and the fills of the three bands.
 #include <cstdint>
 
 #include "base/JtGeometry.h"
@@ -34,7 +34,6 @@ double pointerAngle(double value);
 // could not be made; the compound's addChild then refuses them.
 JtLabel* newLabel(JtPlugin* plugin, const char* text, JtFont* font);
 JtValue* newValue(JtPlugin* plugin, int32_t parameter, JtFont* font);
-void fillRect(JtSurface& surface, const JtRect& rect, const JtColour& colour);
 // The bands of a threeBandLayout in the first colour, their captions' panels in the
 // second; the middle is left alone, so the skin shows around the working element.
 void fillThreeBands(JtSurface& surface, const JtThreeBands& layout, const JtColour& bands,

@@ -8,14 +8,9 @@
 #include "controls/input/JtLabel.h"
 #include "shell/JtPlugin.h"
 #include "skin/JtControlFactory.h"
-#include "skin/JtFont.h"
 
-using jt::input::fillThreeBands;
 using jt::input::findColour;
 using jt::input::findFont;
-using jt::input::newLabel;
-using jt::input::newValue;
-using jt::input::parameterDisplayName;
 
 JtControl* JtKnob::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
     if (!JtControlFactory::hasArgumentCount(args, 5) || !plugin) return nullptr;
@@ -30,22 +25,10 @@ JtControl* JtKnob::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const ch
 
 JtKnob::JtKnob(JtPlugin* plugin, int32_t parameter, JtFont* font, const JtColour& colour1,
                const JtColour& colour2, const JtColour& colour3)
-    : JtCompoundBase(plugin),
-      parameter_(parameter),
-      font_(font),
-      colour1_(colour1),
-      colour2_(colour2),
-      colour3_(colour3) {}
+    : JtBandedCompound(plugin, font, colour1, colour2, colour3), parameter_(parameter) {}
 
-void JtKnob::reset() {
-    clearChildren();
-    bands_ = threeBandLayout(font_->getHeight(), width(), height());
-    addChild(newLabel(plugin(), parameterDisplayName(plugin(), parameter_), font_), bands_.headerCaption);
-    addChild(new (std::nothrow) JtDefPot(plugin(), parameter_, colour1_, colour2_, colour3_), bands_.middle);
-    addChild(newValue(plugin(), parameter_, font_), bands_.footerCaption);
-}
-
-void JtKnob::prepare(JtSurface& surface) {
-    fillThreeBands(surface, bands_, colour1_, colour2_);
-    JtCompoundBase::prepare(surface);
+JtBandedCompound::Children JtKnob::makeChildren() {
+    return {jt::input::newLabel(plugin(), jt::input::parameterDisplayName(plugin(), parameter_), font()),
+            new (std::nothrow) JtDefPot(plugin(), parameter_, colour1(), colour2(), colour3()),
+            jt::input::newValue(plugin(), parameter_, font())};
 }

@@ -6,7 +6,6 @@
 
 #include "controls/input/JtInputArgs.h"
 #include "controls/input/JtLabel.h"
-#include "controls/input/JtLayout.h"
 #include "gui/JtPrimitives.h"
 #include "shell/JtPlugin.h"
 #include "skin/JtControlFactory.h"
@@ -17,6 +16,21 @@ namespace {
 constexpr double kRingWidth = 4.0;
 }  // namespace
 
+void JtRoundShape::layout(int32_t width, int32_t height) {
+    centreX = width * 0.5;
+    centreY = height * 0.5;
+    radius = std::min(width, height) * 0.5;
+    innerRadius = radius - kRingWidth;
+}
+
+void JtRoundShape::fillOuter(JtSurface& surface, const JtColour& colour) const {
+    fillCircle(surface, colour, centreX, centreY, radius);
+}
+
+void JtRoundShape::fillInner(JtSurface& surface, const JtColour& colour) const {
+    fillCircle(surface, colour, centreX, centreY, innerRadius);
+}
+
 JtRoundButton::JtRoundButton(JtPlugin* plugin, int32_t parameter, const JtColour& outerColour,
                              const JtColour& offColour, const JtColour& onColour)
     : JtButtonBase(plugin, parameter),
@@ -26,35 +40,28 @@ JtRoundButton::JtRoundButton(JtPlugin* plugin, int32_t parameter, const JtColour
 
 void JtRoundButton::reset() {
     JtButtonBase::reset();
-    centreX_ = width() * 0.5;
-    centreY_ = height() * 0.5;
-    radius_ = std::min(width(), height()) * 0.5;
-    innerRadius_ = radius_ - kRingWidth;
+    shape_.layout(width(), height());
     markDirty();
 }
 
 void JtRoundButton::prepare(JtSurface& surface) {
-    fillCircle(surface, outerColour_, centreX_, centreY_, radius_);
+    shape_.fillOuter(surface, outerColour_);
     takeSnapshot(surface);
 }
 
 void JtRoundButton::draw(JtSurface& surface) {
     const bool lit = plugin()->readNormalised(parameter()) >= 0.5 || pressed();
     if (!beginPaint(surface, lit != litDrawn_)) return;
-    fillCircle(surface, lit ? onColour_ : offColour_, centreX_, centreY_, innerRadius_);
+    shape_.fillInner(surface, lit ? onColour_ : offColour_);
     litDrawn_ = lit;
     endPaint();
 }
 
 JtKnobButton::JtKnobButton(JtPlugin* plugin, int32_t parameter, std::unique_ptr<char[]> caption, JtFont* font,
                            const JtColour& colour1, const JtColour& colour2, const JtColour& colour3)
-    : JtCompoundBase(plugin),
+    : JtBandedCompound(plugin, font, colour1, colour2, colour3),
       parameter_(parameter),
-      caption_(std::move(caption)),
-      font_(font),
-      colour1_(colour1),
-      colour2_(colour2),
-      colour3_(colour3) {}
+      caption_(std::move(caption)) {}
 
 JtControl* JtKnobButton::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
     if (!JtControlFactory::hasArgumentCount(args, 6) || !plugin) return nullptr;
@@ -69,16 +76,8 @@ JtControl* JtKnobButton::create(JtPlugin* plugin, JtSkin* skin, const JtArray<co
     return new (std::nothrow) JtKnobButton(plugin, parameter, std::move(caption), font, c1, c2, c3);
 }
 
-void JtKnobButton::reset() {
-    clearChildren();
-    layout_ = threeBandLayout(font_->getHeight(), width(), height());
-    addChild(jt::input::newLabel(plugin(), caption_.get(), font_), layout_.headerCaption);
-    addChild(new (std::nothrow) JtRoundButton(plugin(), parameter_, colour1_, colour2_, colour3_),
-             layout_.middle);
-    addChild(jt::input::newLabel(plugin(), caption_.get(), font_), layout_.footerCaption);
-}
-
-void JtKnobButton::prepare(JtSurface& surface) {
-    jt::input::fillThreeBands(surface, layout_, colour1_, colour2_);
-    JtCompoundBase::prepare(surface);
+JtBandedCompound::Children JtKnobButton::makeChildren() {
+    return {jt::input::newLabel(plugin(), caption_.get(), font()),
+            new (std::nothrow) JtRoundButton(plugin(), parameter_, colour1(), colour2(), colour3()),
+            jt::input::newLabel(plugin(), caption_.get(), font())};
 }

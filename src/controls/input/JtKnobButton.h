@@ -10,11 +10,23 @@
 #include <memory>
 
 #include "base/JtGeometry.h"
+#include "controls/input/JtBandedCompound.h"
 #include "controls/input/JtButtonBase.h"
-#include "controls/input/JtCompoundBase.h"
-#include "controls/input/JtLayout.h"
 
 class JtFont;
+
+// The two discs of the round elements: an outer one over the square of the smaller
+// side, centred in the control, and an inner one whose edge lies 4 pixels inside it.
+struct JtRoundShape {
+    double centreX = 0.0;
+    double centreY = 0.0;
+    double radius = 0.0;
+    double innerRadius = 0.0;
+
+    void layout(int32_t width, int32_t height);
+    void fillOuter(JtSurface& surface, const JtColour& colour) const;
+    void fillInner(JtSurface& surface, const JtColour& colour) const;
+};
 
 class JtRoundButton : public JtButtonBase {
 public:
@@ -26,23 +38,20 @@ public:
     void prepare(JtSurface& surface) override;
     void draw(JtSurface& surface) override;
 
-    double centreX() const { return centreX_; }
-    double centreY() const { return centreY_; }
-    double radius() const { return radius_; }
-    double innerRadius() const { return innerRadius_; }
+    double centreX() const { return shape_.centreX; }
+    double centreY() const { return shape_.centreY; }
+    double radius() const { return shape_.radius; }
+    double innerRadius() const { return shape_.innerRadius; }
 
 private:
     JtColour outerColour_;
     JtColour offColour_;
     JtColour onColour_;
-    double centreX_ = 0.0;
-    double centreY_ = 0.0;
-    double radius_ = 0.0;
-    double innerRadius_ = 0.0;
+    JtRoundShape shape_;
     bool litDrawn_ = false;
 };
 
-class JtKnobButton : public JtCompoundBase {
+class JtKnobButton : public JtBandedCompound {
 public:
     // Arguments: parameter, caption, font, colour1 (bands, outer disc), colour2
     // (caption panels, unlit), colour3 (lit).
@@ -51,17 +60,11 @@ public:
     JtKnobButton(JtPlugin* plugin, int32_t parameter, std::unique_ptr<char[]> caption, JtFont* font,
                  const JtColour& colour1, const JtColour& colour2, const JtColour& colour3);
 
-    void reset() override;
-    void prepare(JtSurface& surface) override;
-
-    const JtThreeBands& layout() const { return layout_; }
+protected:
+    // The caption above and below a JtRoundButton.
+    Children makeChildren() override;
 
 private:
     int32_t parameter_;
     std::unique_ptr<char[]> caption_;
-    JtFont* font_;
-    JtColour colour1_;
-    JtColour colour2_;
-    JtColour colour3_;
-    JtThreeBands layout_;
 };

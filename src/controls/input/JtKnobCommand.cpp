@@ -1,20 +1,13 @@
 #include "controls/input/JtKnobCommand.h"
 
-#include <algorithm>
 #include <new>
 #include <utility>
 
 #include "controls/input/JtInputArgs.h"
 #include "controls/input/JtLabel.h"
-#include "controls/input/JtLayout.h"
-#include "gui/JtPrimitives.h"
 #include "shell/JtPlugin.h"
 #include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
-
-namespace {
-constexpr double kRingWidth = 4.0;
-}  // namespace
 
 JtRoundCommand::JtRoundCommand(JtPlugin* plugin, int32_t command, const JtColour& outerColour,
                                const JtColour& offColour, const JtColour& pressedColour)
@@ -25,33 +18,26 @@ JtRoundCommand::JtRoundCommand(JtPlugin* plugin, int32_t command, const JtColour
 
 void JtRoundCommand::reset() {
     JtCommandBase::reset();
-    centreX_ = width() * 0.5;
-    centreY_ = height() * 0.5;
-    radius_ = std::min(width(), height()) * 0.5;
-    innerRadius_ = radius_ - kRingWidth;
+    shape_.layout(width(), height());
     markDirty();
 }
 
 void JtRoundCommand::prepare(JtSurface& surface) {
-    fillCircle(surface, outerColour_, centreX_, centreY_, radius_);
+    shape_.fillOuter(surface, outerColour_);
     takeSnapshot(surface);
 }
 
 void JtRoundCommand::draw(JtSurface& surface) {
     if (!beginPaint(surface, false)) return;
-    fillCircle(surface, pressed() ? pressedColour_ : offColour_, centreX_, centreY_, innerRadius_);
+    shape_.fillInner(surface, pressed() ? pressedColour_ : offColour_);
     endPaint();
 }
 
 JtKnobCommand::JtKnobCommand(JtPlugin* plugin, int32_t command, std::unique_ptr<char[]> caption, JtFont* font,
                              const JtColour& colour1, const JtColour& colour2, const JtColour& colour3)
-    : JtCompoundBase(plugin),
+    : JtBandedCompound(plugin, font, colour1, colour2, colour3),
       command_(command),
-      caption_(std::move(caption)),
-      font_(font),
-      colour1_(colour1),
-      colour2_(colour2),
-      colour3_(colour3) {}
+      caption_(std::move(caption)) {}
 
 JtControl* JtKnobCommand::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
     if (!JtControlFactory::hasArgumentCount(args, 6) || !plugin) return nullptr;
@@ -66,16 +52,8 @@ JtControl* JtKnobCommand::create(JtPlugin* plugin, JtSkin* skin, const JtArray<c
     return new (std::nothrow) JtKnobCommand(plugin, command, std::move(caption), font, c1, c2, c3);
 }
 
-void JtKnobCommand::reset() {
-    clearChildren();
-    layout_ = threeBandLayout(font_->getHeight(), width(), height());
-    addChild(jt::input::newLabel(plugin(), caption_.get(), font_), layout_.headerCaption);
-    addChild(new (std::nothrow) JtRoundCommand(plugin(), command_, colour1_, colour2_, colour3_),
-             layout_.middle);
-    addChild(jt::input::newLabel(plugin(), caption_.get(), font_), layout_.footerCaption);
-}
-
-void JtKnobCommand::prepare(JtSurface& surface) {
-    jt::input::fillThreeBands(surface, layout_, colour1_, colour2_);
-    JtCompoundBase::prepare(surface);
+JtBandedCompound::Children JtKnobCommand::makeChildren() {
+    return {jt::input::newLabel(plugin(), caption_.get(), font()),
+            new (std::nothrow) JtRoundCommand(plugin(), command_, colour1(), colour2(), colour3()),
+            jt::input::newLabel(plugin(), caption_.get(), font())};
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The round command button and the captioned compound around it.
+// The round command button (the discs of JtRoundShape) and the captioned compound
+// around it.
 // JtRoundCommand: an outer disc in outerColour and an inner disc 4 pixels smaller,
 // in pressedColour while held and offColour otherwise.
 // JtKnobCommand: threeBandLayout with the caption above and below a JtRoundCommand.
@@ -9,9 +10,9 @@
 #include <memory>
 
 #include "base/JtGeometry.h"
+#include "controls/input/JtBandedCompound.h"
 #include "controls/input/JtCommandBase.h"
-#include "controls/input/JtCompoundBase.h"
-#include "controls/input/JtLayout.h"
+#include "controls/input/JtKnobButton.h"
 
 class JtFont;
 
@@ -24,20 +25,17 @@ public:
     void prepare(JtSurface& surface) override;
     void draw(JtSurface& surface) override;
 
-    double radius() const { return radius_; }
-    double innerRadius() const { return innerRadius_; }
+    double radius() const { return shape_.radius; }
+    double innerRadius() const { return shape_.innerRadius; }
 
 private:
     JtColour outerColour_;
     JtColour offColour_;
     JtColour pressedColour_;
-    double centreX_ = 0.0;
-    double centreY_ = 0.0;
-    double radius_ = 0.0;
-    double innerRadius_ = 0.0;
+    JtRoundShape shape_;
 };
 
-class JtKnobCommand : public JtCompoundBase {
+class JtKnobCommand : public JtBandedCompound {
 public:
     // Arguments: command name, caption, font, colour1 (bands, outer disc), colour2
     // (caption panels, released), colour3 (pressed).
@@ -46,15 +44,11 @@ public:
     JtKnobCommand(JtPlugin* plugin, int32_t command, std::unique_ptr<char[]> caption, JtFont* font,
                   const JtColour& colour1, const JtColour& colour2, const JtColour& colour3);
 
-    void reset() override;
-    void prepare(JtSurface& surface) override;
+protected:
+    // The caption above and below a JtRoundCommand.
+    Children makeChildren() override;
 
 private:
     int32_t command_;
     std::unique_ptr<char[]> caption_;
-    JtFont* font_;
-    JtColour colour1_;
-    JtColour colour2_;
-    JtColour colour3_;
-    JtThreeBands layout_;
 };

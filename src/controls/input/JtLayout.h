@@ -19,6 +19,3 @@ struct JtThreeBands {
     JtRect footerCaption;
 };
 JtThreeBands threeBandLayout(int32_t fontHeight, int32_t width, int32_t height);
-// A rectangle with each pair of edges put in order, the smaller first. Edges beyond
-// the 32-bit range are held at its ends.
-JtRect orderedRect(int64_t left, int64_t top, int64_t right, int64_t bottom);

@@ -3,9 +3,9 @@
 #include <new>
 #include <utility>
 
+#include "controls/display/DrawnBox.h"
 #include "controls/input/JtInputArgs.h"
 #include "controls/input/JtLabel.h"
-#include "controls/input/JtLayout.h"
 #include "gui/JtPrimitives.h"
 #include "shell/JtPlugin.h"
 #include "skin/JtControlFactory.h"
@@ -35,20 +35,20 @@ JtControl* JtTextButton::create(JtPlugin* plugin, JtSkin* skin, const JtArray<co
 
 void JtTextButton::reset() {
     JtButtonBase::reset();
-    outer_ = orderedRect(0, 0, width(), height());
-    inner_ = orderedRect(2, 2, width() - 2, height() - 2);
+    outer_ = jt::box::normalised(0, 0, width(), height());
+    inner_ = jt::box::normalised(2, 2, int64_t{width()} - 2, int64_t{height()} - 2);
     markDirty();
 }
 
 void JtTextButton::prepare(JtSurface& surface) {
-    jt::input::fillRect(surface, outer_, frameColour_);
+    jt::box::fill(surface, outer_, frameColour_);
     markDirty();
 }
 
 void JtTextButton::draw(JtSurface& surface) {
     const bool lit = plugin()->readNormalised(parameter()) >= 0.5 || pressed();
     if (!beginPaint(surface, lit != litDrawn_)) return;
-    jt::input::fillRect(surface, inner_, lit ? onColour_ : offColour_);
+    jt::box::fill(surface, inner_, lit ? onColour_ : offColour_);
     font_->drawTextInRect(surface, caption_.get(), inner_, JtFont::kAlignCentre);
     litDrawn_ = lit;
     endPaint();

@@ -3,9 +3,9 @@
 #include <new>
 #include <utility>
 
+#include "controls/display/DrawnBox.h"
 #include "controls/input/JtInputArgs.h"
 #include "controls/input/JtLabel.h"
-#include "controls/input/JtLayout.h"
 #include "shell/JtPlugin.h"
 #include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
@@ -35,19 +35,19 @@ JtControl* JtTextCommand::create(JtPlugin* plugin, JtSkin* skin, const JtArray<c
 
 void JtTextCommand::reset() {
     JtCommandBase::reset();
-    outer_ = orderedRect(0, 0, width(), height());
-    inner_ = orderedRect(2, 2, width() - 2, height() - 2);
+    outer_ = jt::box::normalised(0, 0, width(), height());
+    inner_ = jt::box::normalised(2, 2, int64_t{width()} - 2, int64_t{height()} - 2);
     markDirty();
 }
 
 void JtTextCommand::prepare(JtSurface& surface) {
-    jt::input::fillRect(surface, outer_, frameColour_);
+    jt::box::fill(surface, outer_, frameColour_);
     markDirty();
 }
 
 void JtTextCommand::draw(JtSurface& surface) {
     if (!beginPaint(surface, false)) return;
-    jt::input::fillRect(surface, inner_, pressed() ? pressedColour_ : offColour_);
+    jt::box::fill(surface, inner_, pressed() ? pressedColour_ : offColour_);
     font_->drawTextInRect(surface, caption_.get(), inner_, JtFont::kAlignCentre);
     endPaint();
 }

@@ -3,9 +3,9 @@
 #include <new>
 #include <utility>
 
+#include "controls/display/DrawnBox.h"
 #include "controls/input/JtInputArgs.h"
 #include "controls/input/JtLabel.h"
-#include "controls/input/JtLayout.h"
 #include "skin/JtControlFactory.h"
 #include "skin/JtFont.h"
 #include "skin/JtLineReader.h"
@@ -36,19 +36,19 @@ JtControl* JtTextPageSel::create(JtPlugin* plugin, JtSkin* skin, const JtArray<c
 
 void JtTextPageSel::reset() {
     JtPageSelBase::reset();
-    outer_ = orderedRect(0, 0, width(), height());
-    inner_ = orderedRect(2, 2, width() - 2, height() - 2);
+    outer_ = jt::box::normalised(0, 0, width(), height());
+    inner_ = jt::box::normalised(2, 2, int64_t{width()} - 2, int64_t{height()} - 2);
 }
 
 void JtTextPageSel::prepare(JtSurface& surface) {
-    jt::input::fillRect(surface, outer_, frameColour_);
+    jt::box::fill(surface, outer_, frameColour_);
     markDirty();
 }
 
 void JtTextPageSel::draw(JtSurface& surface) {
     const bool selected = isShown();
     if (!beginPaint(surface, selected != selectedDrawn_)) return;
-    jt::input::fillRect(surface, inner_, pressed() ? pressedColour_ : selected ? onColour_ : offColour_);
+    jt::box::fill(surface, inner_, pressed() ? pressedColour_ : selected ? onColour_ : offColour_);
     font_->drawTextInRect(surface, caption_.get(), inner_, JtFont::kAlignCentre);
     selectedDrawn_ = selected;
     endPaint();
