@@ -102,6 +102,8 @@ public:
     const char* pluginName() override { return "Orvane Level"; }
     const char* vendorName() override { return "Vorl"; }
     const char* productName() override { return "Orvane Level"; }
+    const char* longCredit() override { return "Level Meter 1.0"; }
+    const char* shortCredit() override { return "1.0"; }
     // Any thread: clears the meters and the history (at once, or as the block ends).
     void resetProcessing() override;
     // Any thread: the status text, then the editor's repaint.

@@ -19,9 +19,6 @@ constexpr int32_t kTextInset = 2;
 
 }  // namespace
 
-const char* JtEditorPainter::longCredit() { return "Chromatic Tuner 1.0"; }
-const char* JtEditorPainter::shortCredit() { return "1.0"; }
-
 int32_t JtEditorPainter::backgroundFrame(const JtSkin& skin, int32_t page) {
     const JtImageResource* background = skin.background();
     int32_t frame = 0;
@@ -77,20 +74,24 @@ void JtEditorPainter::drawCreditLine(JtSurface& surface, JtPlugin* plugin, int32
     const int32_t boxX = kTextInset;
     const int32_t boxWidth = width - 2 * kTextInset;
     char left[kMaxLeftTextLength + 1] = {};
+    const char* longText = "";
+    const char* shortText = "";
     if (plugin) {
         jtAppendText(left, sizeof left, plugin->vendorName());
         jtAppendText(left, sizeof left, " ");
         jtAppendText(left, sizeof left, plugin->productName());
+        if (plugin->longCredit()) longText = plugin->longCredit();
+        if (plugin->shortCredit()) shortText = plugin->shortCredit();
     }
 
     JtDefFont font(kCreditFontSize, kCreditColour);
     const int32_t leftWidth = font.textWidth(surface, left);
-    const int32_t longWidth = font.textWidth(surface, longCredit());
-    const int32_t shortWidth = font.textWidth(surface, shortCredit());
+    const int32_t longWidth = font.textWidth(surface, longText);
+    const int32_t shortWidth = font.textWidth(surface, shortText);
     if (leftWidth + longWidth < boxWidth)
         font.drawText(surface, left, boxX, height, boxWidth, kCreditHeight, JtFont::kAlignLeft);
     if (longWidth < boxWidth)
-        font.drawText(surface, longCredit(), boxX, height, boxWidth, kCreditHeight, JtFont::kAlignRight);
+        font.drawText(surface, longText, boxX, height, boxWidth, kCreditHeight, JtFont::kAlignRight);
     else if (shortWidth < boxWidth)
-        font.drawText(surface, shortCredit(), boxX, height, boxWidth, kCreditHeight, JtFont::kAlignRight);
+        font.drawText(surface, shortText, boxX, height, boxWidth, kCreditHeight, JtFont::kAlignRight);
 }

@@ -21,10 +21,6 @@ public:
     // At most this many characters of "<vendor> <product>".
     static constexpr int32_t kMaxLeftTextLength = 127;
 
-    // The maker's credit lines, right-aligned in the strip when they fit.
-    static const char* longCredit();
-    static const char* shortCredit();
-
     // Background frame shown on a page: the page table's entry for 1 <= page <= the
     // table's length, else 0; a negative frame, or one beyond the image's frames, is 0.
     static int32_t backgroundFrame(const JtSkin& skin, int32_t page);
@@ -40,7 +36,7 @@ public:
     // The cheap repaint of a paint message: every shown control's draw in its viewport.
     static void drawControls(JtSurface& surface, const JtSkin& skin, int32_t page);
     // The strip below a skin of width x height: black, "<vendor> <product>" on the
-    // left if it fits beside the long credit, the long (or else the short) credit on
-    // the right if it fits at all.
+    // left if it fits beside the long credit, the effect's long (or else short) credit
+    // on the right if it fits at all.
     static void drawCreditLine(JtSurface& surface, JtPlugin* plugin, int32_t width, int32_t height);
 };

@@ -78,10 +78,6 @@ public:
     int32_t viewWidth() const;
     int32_t viewHeight() const;
 
-    // The maker's credit lines, right-aligned in the strip when they fit.
-    static const char* longCredit();
-    static const char* shortCredit();
-
 private:
     using Button = JtMouseRouter::Button;
     JtLResult buttonDown(Button button, JtWParam keyFlags, int x, int y);

@@ -57,6 +57,10 @@ public:
     virtual const char* pluginName() { return nullptr; }
     virtual const char* vendorName() { return nullptr; }
     virtual const char* productName() { return nullptr; }
+    // The effect's credit lines, right-aligned in the editor's strip: the long one
+    // when it fits, else the short one for narrow skins; empty draws nothing.
+    virtual const char* longCredit() { return ""; }
+    virtual const char* shortCredit() { return ""; }
     // The editor calls these after opening / closing its window (user-interface thread).
     virtual void editorOpened() { editorOpen_ = true; }
     virtual void editorClosed() { editorOpen_ = false; }

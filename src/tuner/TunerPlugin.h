@@ -63,6 +63,8 @@ public:
     const char* pluginName() override { return "Orvane"; }
     const char* vendorName() override { return "Vorl"; }
     const char* productName() override { return "Orvane"; }
+    const char* longCredit() override { return "Chromatic Tuner 1.0"; }
+    const char* shortCredit() override { return "1.0"; }
     // Any thread: clears the filter state, the stabiliser and the result (at once, or
     // at the end of the running block), then re-reads Tune.
     void resetProcessing() override;

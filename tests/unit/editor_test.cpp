@@ -203,8 +203,8 @@ TEST(EditorPainter, CreditStripShowsWhatFits) {
     JtSurface measureSurface(400, 20);
     JtDefFont font(12, JtColour{127, 127, 127, 255});
     const int32_t leftW = font.textWidth(measureSurface, "Vorl Orvane");
-    const int32_t longW = font.textWidth(measureSurface, JtEditorPainter::longCredit());
-    const int32_t shortW = font.textWidth(measureSurface, JtEditorPainter::shortCredit());
+    const int32_t longW = font.textWidth(measureSurface, plugin.longCredit());
+    const int32_t shortW = font.textWidth(measureSurface, plugin.shortCredit());
     ASSERT_GT(shortW, 0);
     ASSERT_LT(shortW, longW);
     enum Shown { none, shortOnly, longOnly, leftAndLong };
@@ -267,7 +267,21 @@ TEST(EditorPainter, CreditStripOfTheTunerSkinWidth) {
     JtDefFont font(12, JtColour{127, 127, 127, 255});
     const std::vector<bool> ink = inkedColumns(surface, 206);
     EXPECT_TRUE(anyInk(ink, 2, 2 + font.textWidth(surface, "Vorl Orvane")));
-    EXPECT_TRUE(anyInk(ink, 265 - font.textWidth(surface, JtEditorPainter::longCredit()), 265));
+    EXPECT_TRUE(anyInk(ink, 265 - font.textWidth(surface, plugin.longCredit()), 265));
+}
+
+TEST(EditorPainter, CreditStripWithoutCreditLinesShowsTheNamesOnly) {
+    struct NoCredit : EditorTestPlugin {
+        const char* longCredit() override { return nullptr; }
+        const char* shortCredit() override { return ""; }
+    } plugin;
+    JtSurface surface(267, 218);
+    JtEditorPainter::drawCreditLine(surface, &plugin, 267, 206);
+    JtDefFont font(12, JtColour{127, 127, 127, 255});
+    const std::vector<bool> ink = inkedColumns(surface, 206);
+    const int32_t leftEnd = 2 + font.textWidth(surface, "Vorl Orvane");
+    EXPECT_TRUE(anyInk(ink, 2, leftEnd));
+    EXPECT_FALSE(anyInk(ink, leftEnd + 1, 267));
 }
 
 TEST(EditorUpdateThrottle, StrictlyMoreThanFortyMillisecondsInWrappingArithmetic) {

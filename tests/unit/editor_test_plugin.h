@@ -30,6 +30,8 @@ public:
 
     const char* vendorName() override { return "Vorl"; }
     const char* productName() override { return "Orvane"; }
+    const char* longCredit() override { return "Chromatic Tuner 1.0"; }
+    const char* shortCredit() override { return "1.0"; }
     void onParametersChanged(bool) override { ++parameterChanges; }
 
     int parameterChanges = 0;

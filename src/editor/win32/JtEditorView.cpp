@@ -22,8 +22,6 @@ JtEditorView::~JtEditorView() {
 int32_t JtEditorView::viewWidth() const { return skin_ ? skin_->width() : 0; }
 int32_t JtEditorView::viewHeight() const { return (skin_ ? skin_->height() : 0) + kCreditHeight; }
 
-const char* JtEditorView::longCredit() { return JtEditorPainter::longCredit(); }
-const char* JtEditorView::shortCredit() { return JtEditorPainter::shortCredit(); }
 
 void JtEditorView::fillCreateParams(tagCREATESTRUCTA* params) {
     params->style = WS_CHILD | WS_VISIBLE;
