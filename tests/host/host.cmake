@@ -60,6 +60,11 @@ if(TARGET OrvaneLevel)
                    EXTRA -DCHUNK_DISPLAY=12.0 -DGAIN_PROGRAM=1 -DGAIN_PARAM=0.5
                          -DGAIN_FACTOR=0.5011872336272722)
   orvane_host_test(host_level_stress SCRIPT stress.cmake PLUGIN OrvaneLevel EXTRA -DAT_DEFAULTS=ON)
+  if(ORVANE_ARCH STREQUAL "x64")
+    orvane_host_test(host_level_chunks_across SCRIPT chunks_across.cmake PLUGIN OrvaneLevel
+                     EXTRA -DCHUNK_DISPLAY=12.0 -DPEER_ARCH=x86 -DPEER_HOST=${ORVANE_X86_BIN_DIR}/orvane-host.exe
+                           -DPEER_PLUGIN=${ORVANE_X86_BIN_DIR}/OrvaneLevel.dll)
+  endif()
   find_program(ORVANE_IM_IDENTIFY identify)
   get_target_property(level_editor OrvaneLevel ORVANE_WITH_EDITOR)
   if(ORVANE_IM_IDENTIFY AND level_editor)

@@ -1,8 +1,13 @@
 # A project saved on one architecture opens on the other: the bank and program
 # chunks of the 32-bit and the 64-bit plug-in are the same bytes for the same state,
 # and each build restores the other's chunk and saves it again unchanged. HOST and
-# PLUGIN are this build's, PEER_HOST and PEER_PLUGIN the other architecture's.
+# PLUGIN are this build's, PEER_HOST and PEER_PLUGIN the other architecture's;
+# CHUNK_DISPLAY is what parameter 0 shows at the top of its range (the tuner's 445 Hz
+# unless given).
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
+if(NOT CHUNK_DISPLAY)
+  set(CHUNK_DISPLAY 445)
+endif()
 winpath(wwork "${WORK}")
 foreach(file "${PEER_HOST}" "${PEER_PLUGIN}")
   if(NOT EXISTS "${file}")
@@ -38,9 +43,9 @@ foreach(kind bank program)
   if(kind STREQUAL "program")
     set(flag --program-chunk)
   endif()
-  # Program 3 with Tune at the top of its range, saved by each architecture.
+  # Program 3 with parameter 0 at the top of its range, saved by each architecture.
   foreach(arch ${ARCH} ${PEER_ARCH})
-    as(${arch} WHAT "${kind} chunk saved" STDOUT_MATCH "parameter 0 = 1 \\(display \"445"
+    as(${arch} WHAT "${kind} chunk saved" STDOUT_MATCH "parameter 0 = 1 \\(display \"${CHUNK_DISPLAY}"
        ARGS process @PLUGIN@ "${wwork}/c.wav" "${wwork}/out.wav" --program 3 --param 0=1
             --chunk-out "${wwork}/${kind}-${arch}.bin" ${flag})
   endforeach()
