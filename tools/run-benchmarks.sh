@@ -27,20 +27,4 @@ for exe in "$here"/build/win32/tools/bench/*_bench.exe; do
     "$here/cmake/wine-run.sh" "$exe" --benchmark_out="Z:$out/$name-win32.json" --benchmark_out_format=json "$@"
 done
 
-counter="$here/build/native-release/tools/bench/tuner_instructions"
-if [ -x "$counter" ] && command -v valgrind >/dev/null; then
-  echo "== instructions per frame (callgrind, 44.1 kHz, blocks and hops of 512)"
-  count() {
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect='*measure*' "$counter" "$1" "$2" 2>&1 |
-      awk -v frames=88200 '/Collected :/ { printf "%.1f", $4 / frames }'
-  }
-  for signal in tone white pink; do
-    ours=$(count tuner "$signal")
-    peer=$(count schmitt "$signal")
-    goal=0.7
-    [ "$signal" = tone ] && goal=0.4
-    awk -v s="$signal" -v a="$ours" -v b="$peer" -v g="$goal" 'BEGIN {
-      r = a / b
-      printf "%-6s tuner %7.1f  schmitt %7.1f  ratio %.3f (goal <= %.1f: %s)\n", s, a, b, r, g, r <= g ? "met" : "NOT met" }'
-  done
-fi
+"$here/tools/count-instructions.sh"

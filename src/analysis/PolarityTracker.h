@@ -14,6 +14,8 @@ public:
     static constexpr int32_t kNoPosition = -1;  // compares unequal to every ring position
     static constexpr int32_t kMatchPairs = 20;
     static constexpr double kMaxScore = 0.15;
+    // Ring positions per chunk of the magnitude bounds that let a match stop early.
+    static constexpr int32_t kBoundChunk = 128;
 
     PolarityTracker() = default;
     ~PolarityTracker() { release(); }
@@ -52,9 +54,26 @@ private:
     // the period found (0 when none).
     double crossing(int32_t w);
     static int32_t wrapList(int32_t k) { return k + 1 == kListSize ? 0 : k + 1; }
+    // Brings the chunk bounds up to the sample at w, which has just been written.
+    void refreshBounds(int32_t w);
+    void boundRange(int32_t from, int32_t to);
+    // On the rare path of a step, when the write position wraps to the ring start.
+    void countLap() {
+        if (laps_ < 2) ++laps_;
+    }
 
     int32_t ringLength_ = 0;
     double* ring_ = nullptr;
+    // For every chunk of kBoundChunk ring positions, a number no smaller than the
+    // magnitude of any sample in it that is not a NaN; for the chunk holding the last
+    // crossing only its part up to that crossing counts. Matching reads them to prove
+    // that a candidate cannot reach the score it would need. In the ring's allocation.
+    double* bound_ = nullptr;
+    double* reach_ = nullptr;  // per crossing: the largest bound of the k + 1 latest chunks
+    int32_t chunks_ = 0;
+    int32_t scanned_ = 0;    // the first position the bounds do not cover yet
+    int32_t laps_ = 0;       // wraps of the write position since then, counted up to 2
+    bool searching_ = true;  // the last crossing with candidates matched none of them
     int32_t write_ = 0;
     int32_t list_[kListSize] = {kNoPosition, kNoPosition, kNoPosition, kNoPosition, kNoPosition, kNoPosition,
                                 kNoPosition, kNoPosition, kNoPosition, kNoPosition, kNoPosition, kNoPosition};
@@ -88,7 +107,12 @@ public:
             oldest_ = t_.oldest_;
             expiry_ = t_.list_[oldest_];
         }
-        write_ = w + 1 == length_ ? 0 : w + 1;
+        int32_t next = w + 1;
+        if (next == length_) {
+            next = 0;
+            t_.countLap();
+        }
+        write_ = next;
         // A crossing whose sample is about to be overwritten leaves the list; tested
         // whether or not the list is empty.
         if (write_ == expiry_) {

@@ -202,8 +202,20 @@ struct Tables {
 
 class Inflate {
 public:
-    Inflate(const unsigned char* in, size_t size, unsigned char* out, size_t limit)
-        : in_(in), size_(size), out_(out), op_(out), limit_(out + limit) {}
+    // Without a sink out holds the whole output, limit bytes and the slack. With one,
+    // out is a window of windowSize bytes (and the slack) through which the output
+    // passes on its way to the sink; limit still bounds the whole output.
+    Inflate(const unsigned char* in, size_t size, unsigned char* out, size_t limit, InflateSink* sink = nullptr,
+            size_t windowSize = 0)
+        : in_(in),
+          size_(size),
+          out_(out),
+          op_(out),
+          limit_(out + (sink && windowSize < limit ? windowSize : limit)),
+          sink_(sink),
+          handed_(out),
+          totalLimit_(limit),
+          windowSize_(windowSize) {}
 
     int run(Tables& t) {
         for (;;) {
@@ -225,13 +237,41 @@ public:
                 return kPngBlockType3;
             }
             if (error) return error;
-            if (final) return kPngOk;
+            if (final) {
+                handOver();
+                return kPngOk;
+            }
         }
     }
 
-    size_t produced() const { return static_cast<size_t>(op_ - out_); }
+    size_t produced() const { return base_ + static_cast<size_t>(op_ - out_); }
 
 private:
+    // The history a back-reference can reach.
+    static constexpr size_t kHistory = 32768;
+
+    // True when the window, not the limit of the whole output, ends the room.
+    bool windowBound() const { return sink_ && base_ + static_cast<size_t>(limit_ - out_) < totalLimit_; }
+
+    void handOver() {
+        if (sink_ && op_ > handed_) sink_->take(handed_, static_cast<size_t>(op_ - handed_));
+        handed_ = op_;
+    }
+
+    // Hands the new output to the sink and keeps only the history at the window's
+    // start, so the room grows again up to the window or the limit.
+    void slide() {
+        handOver();
+        const size_t used = static_cast<size_t>(op_ - out_);
+        const size_t keep = used < kHistory ? used : kHistory;
+        std::memmove(out_, op_ - keep, keep);
+        base_ += used - keep;
+        op_ = out_ + keep;
+        handed_ = op_;
+        const size_t left = totalLimit_ - base_;
+        limit_ = out_ + (windowSize_ < left ? windowSize_ : left);
+    }
+
     // Keeps at least 56 bits buffered while the input lasts. Bits above count_ are
     // zero or the true next bits, never anything else.
     inline void refill() {
@@ -291,12 +331,19 @@ private:
         const uint32_t nlen = in_[pos_ + 2] | (static_cast<uint32_t>(in_[pos_ + 3]) << 8);
         pos_ += 4;
         if (len + nlen != 65535u) return kPngStoredLength;
-        const size_t room = static_cast<size_t>(limit_ - op_);
+        const size_t room = totalLimit_ - produced();
         const size_t avail = size_ - pos_;
         if (len > room || len > avail) return room <= avail ? kPngStoredWritePastLimit : kPngStoredReadPastEnd;
-        std::memcpy(op_, in_ + pos_, len);
-        op_ += len;
-        pos_ += len;
+        size_t left = len;
+        while (left) {
+            if (op_ == limit_) slide();
+            const size_t space = static_cast<size_t>(limit_ - op_);
+            const size_t n = left < space ? left : space;
+            std::memcpy(op_, in_ + pos_, n);
+            op_ += n;
+            pos_ += n;
+            left -= n;
+        }
         return kPngOk;
     }
 
@@ -402,8 +449,9 @@ private:
         const uint32_t litMask = (1u << t.litBits) - 1;
         const uint32_t distMask = (1u << t.distBits) - 1;
         unsigned char* op = op_;
-        unsigned char* const limit = limit_;
+        unsigned char* limit = limit_;
         int error = kPngOk;
+    fast:
         // While a whole word can be loaded and the output has room for the longest
         // copy, nothing inside needs a bit count or limit check: a refill leaves at
         // least 56 bits, enough for three literals, or for a length, its extra bits,
@@ -477,13 +525,20 @@ private:
                 const size_t distance = entryValue(e) + static_cast<uint32_t>(bits & ((1u << extra) - 1));
                 bits >>= extra;
                 count -= extra;
-                if (distance > static_cast<size_t>(op - out_)) {
+                if (distance > base_ + static_cast<size_t>(op - out_)) {
                     flush();
                     return kPngDistanceBeforeStart;
                 }
                 op = copyMatch(op, distance, length);
             }
             flush();
+        }
+        // Out of room in the window only: make room and go on as fast as before.
+        if (static_cast<size_t>(limit - op) < 258 && windowBound()) {
+            slide();
+            op = op_;
+            limit = limit_;
+            goto fast;
         }
         for (;;) {
             if (count_ < 48) refill();
@@ -496,7 +551,7 @@ private:
             consume(len);
             const uint32_t kind = e & kKindMask;
             if (kind == kKindLiteral) {
-                if (op == limit) {
+                if (op == limit && !makeRoom(op, limit)) {
                     error = kPngLiteralPastLimit;
                     break;
                 }
@@ -506,7 +561,7 @@ private:
                     e = lookup(t.lit, bits_, litMask);
                     if ((e & kKindMask) == kKindLiteral) {
                         consume(entryLength(e));
-                        if (op == limit) {
+                        if (op == limit && !makeRoom(op, limit)) {
                             error = kPngLiteralPastLimit;
                             break;
                         }
@@ -538,11 +593,11 @@ private:
             }
             const size_t distance = entryValue(e) + static_cast<uint32_t>(bits_ & ((1u << extra) - 1));
             consume(extra);
-            if (distance > static_cast<size_t>(op - out_)) {
+            if (distance > base_ + static_cast<size_t>(op - out_)) {
                 error = kPngDistanceBeforeStart;
                 break;
             }
-            if (length > static_cast<size_t>(limit - op)) {
+            if (length > static_cast<size_t>(limit - op) && !(makeRoom(op, limit) && length <= static_cast<size_t>(limit - op))) {
                 error = kPngCopyPastLimit;
                 break;
             }
@@ -550,6 +605,17 @@ private:
         }
         op_ = op;
         return error;
+    }
+
+    // Slides the window when it, not the limit, is what is full; false when the
+    // limit of the whole output is reached.
+    bool makeRoom(unsigned char*& op, unsigned char*& limit) {
+        op_ = op;
+        if (!windowBound()) return false;
+        slide();
+        op = op_;
+        limit = limit_;
+        return true;
     }
 
     const unsigned char* in_;
@@ -560,6 +626,11 @@ private:
     unsigned char* out_;
     unsigned char* op_;
     unsigned char* limit_;
+    InflateSink* sink_;
+    unsigned char* handed_;  // output before this is with the sink
+    size_t base_ = 0;        // output that has left the window
+    size_t totalLimit_;
+    size_t windowSize_;
 };
 
 }  // namespace
@@ -581,6 +652,18 @@ int inflateZlib(const unsigned char* in, size_t size, unsigned char* out, size_t
     if (error) return error;
     Tables tables;  // about 60 KB, rebuilt per block, so it lives on the stack
     Inflate inflate(in + 2, size - 2, out, limit);
+    error = inflate.run(tables);
+    if (!error) produced = inflate.produced();
+    return error;
+}
+
+int inflateZlibTo(const unsigned char* in, size_t size, unsigned char* window, size_t windowSize, size_t limit,
+                  InflateSink& sink, size_t& produced) {
+    produced = 0;
+    int error = checkZlibHeader(in, size);
+    if (error) return error;
+    Tables tables;
+    Inflate inflate(in + 2, size - 2, window, limit, &sink, windowSize);
     error = inflate.run(tables);
     if (!error) produced = inflate.produced();
     return error;

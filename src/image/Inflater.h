@@ -18,6 +18,26 @@ int checkZlibHeader(const unsigned char* in, size_t size);
 // sets produced; otherwise returns a PngError code.
 int inflateZlib(const unsigned char* in, size_t size, unsigned char* out, size_t limit, size_t& produced);
 
+// Takes the inflated bytes in order, in pieces of any length.
+class InflateSink {
+public:
+    virtual void take(const unsigned char* data, size_t size) = 0;
+
+protected:
+    ~InflateSink() = default;
+};
+
+// The smallest window inflateZlibTo works with: the history a back-reference reaches
+// and room for the longest copy.
+constexpr size_t kMinInflateWindow = 32768 + 1024;
+
+// As inflateZlib, with the same codes for the same stream and limit, but the output
+// passes through window (windowSize bytes, at least kMinInflateWindow, plus
+// kInflateSlack) to the sink instead of being kept whole. The sink has been handed
+// every byte produced when this returns 0; on an error it may have been handed part.
+int inflateZlibTo(const unsigned char* in, size_t size, unsigned char* window, size_t windowSize, size_t limit,
+                  InflateSink& sink, size_t& produced);
+
 // The most output a deflate stream of the given size can produce: a back-reference
 // of 258 bytes costs at least two bits, stored blocks give at most their own size.
 uint64_t inflateBound(size_t compressedSize);

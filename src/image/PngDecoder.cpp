@@ -15,7 +15,7 @@ namespace {
 
 using jt::image::checkZlibHeader;
 using jt::image::inflateBound;
-using jt::image::inflateZlib;
+using jt::image::inflateZlibTo;
 using jt::image::kInflateSlack;
 
 constexpr uint64_t kMaxPixels = uint64_t{1} << 30;
@@ -186,7 +186,7 @@ inline unsigned char paeth(int a, int b, int c) {
 }
 
 #if defined(__SSE2__)
-// Paeth on 16 lanes of 16-bit values; same choice rule as paeth().
+// Paeth on eight lanes of 16-bit values; same choice rule as paeth().
 inline __m128i paethVector(__m128i a, __m128i b, __m128i c) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i pa0 = _mm_sub_epi16(b, c);
@@ -221,6 +221,29 @@ inline void store24(unsigned char* p, __m128i v) {
     p[1] = static_cast<unsigned char>(x >> 8);
     p[2] = static_cast<unsigned char>(x >> 16);
 }
+inline __m128i load64(const unsigned char* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+inline void store64(unsigned char* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
+
+// Pixels of 3, 4 and 8 bytes (RGB8, RGBA8, RGBA16) go through the vector paths one
+// whole pixel per step.
+template <int B>
+constexpr bool kVectorPixel = B == 3 || B == 4 || B == 8;
+
+template <int B>
+inline __m128i loadPixel(const unsigned char* p) {
+    if constexpr (B == 8) return load64(p);
+    if constexpr (B == 4) return load32(p);
+    return load24(p);
+}
+template <int B>
+inline void storePixel(unsigned char* p, __m128i v) {
+    if constexpr (B == 8)
+        store64(p, v);
+    else if constexpr (B == 4)
+        store32(p, v);
+    else
+        store24(p, v);
+}
 #endif
 
 template <int B>
@@ -231,14 +254,11 @@ void unfilterRow(unsigned char* row, const unsigned char* prev, size_t n, int ty
     case 1: {
         size_t i = B;
 #if defined(__SSE2__)
-        if (B == 3 || B == 4) {
-            __m128i a = B == 4 ? load32(row) : load24(row);
+        if constexpr (kVectorPixel<B>) {
+            __m128i a = loadPixel<B>(row);
             for (; i + B <= n; i += B) {
-                a = _mm_add_epi8(a, B == 4 ? load32(row + i) : load24(row + i));
-                if (B == 4)
-                    store32(row + i, a);
-                else
-                    store24(row + i, a);
+                a = _mm_add_epi8(a, loadPixel<B>(row + i));
+                storePixel<B>(row + i, a);
             }
         }
 #endif
@@ -253,18 +273,15 @@ void unfilterRow(unsigned char* row, const unsigned char* prev, size_t n, int ty
         for (size_t i = 0; i < head; ++i) row[i] = static_cast<unsigned char>(row[i] + (prev[i] >> 1));
         size_t i = B;
 #if defined(__SSE2__)
-        if (B == 3 || B == 4) {
+        if constexpr (kVectorPixel<B>) {
             // The rounding-up average less the lost low bit is the truncating one.
             const __m128i one = _mm_set1_epi8(1);
-            __m128i a = B == 4 ? load32(row) : load24(row);
+            __m128i a = loadPixel<B>(row);
             for (; i + B <= n; i += B) {
-                const __m128i b = B == 4 ? load32(prev + i) : load24(prev + i);
+                const __m128i b = loadPixel<B>(prev + i);
                 const __m128i avg = _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), one));
-                a = _mm_add_epi8(B == 4 ? load32(row + i) : load24(row + i), avg);
-                if (B == 4)
-                    store32(row + i, a);
-                else
-                    store24(row + i, a);
+                a = _mm_add_epi8(loadPixel<B>(row + i), avg);
+                storePixel<B>(row + i, a);
             }
         }
 #endif
@@ -276,20 +293,18 @@ void unfilterRow(unsigned char* row, const unsigned char* prev, size_t n, int ty
         for (size_t i = 0; i < head; ++i) row[i] = static_cast<unsigned char>(row[i] + prev[i]);
         size_t i = B;
 #if defined(__SSE2__)
-        if (B == 3 || B == 4) {
-            // One pixel per step, all its bytes at once.
+        if constexpr (kVectorPixel<B>) {
+            // One pixel per step, all its bytes at once (eight 16-bit lanes hold the
+            // widest pixel).
             const __m128i zero = _mm_setzero_si128();
-            __m128i a = _mm_unpacklo_epi8(B == 4 ? load32(row) : load24(row), zero);
-            __m128i c = _mm_unpacklo_epi8(B == 4 ? load32(prev) : load24(prev), zero);
+            __m128i a = _mm_unpacklo_epi8(loadPixel<B>(row), zero);
+            __m128i c = _mm_unpacklo_epi8(loadPixel<B>(prev), zero);
             for (; i + B <= n; i += B) {
-                const __m128i b = _mm_unpacklo_epi8(B == 4 ? load32(prev + i) : load24(prev + i), zero);
-                const __m128i x = B == 4 ? load32(row + i) : load24(row + i);
+                const __m128i b = _mm_unpacklo_epi8(loadPixel<B>(prev + i), zero);
+                const __m128i x = loadPixel<B>(row + i);
                 const __m128i pred = paethVector(a, b, c);
                 const __m128i out = _mm_add_epi8(x, _mm_packus_epi16(pred, zero));
-                if (B == 4)
-                    store32(row + i, out);
-                else
-                    store24(row + i, out);
+                storePixel<B>(row + i, out);
                 a = _mm_unpacklo_epi8(out, zero);
                 c = b;
             }
@@ -465,46 +480,127 @@ struct Converter {
     }
 };
 
-// ---- Stage 4 + 5 over the inflated data ------------------------------------------
+// ---- Stage 4 + 5 on the scanlines as they are inflated ---------------------------
 
-int unfilterAndConvert(unsigned char* scan, const PngInfo& info, bool bgra, unsigned char* out) {
-    Pass passes[7];
-    const int count = passesOf(info, passes);
-    const int bpp = (info.bitsPerPixel + 7) / 8;
-    UnfilterFn unfilter;
-    UnfilterFirstFn unfilterFirst;
-    unfilterFns(bpp, unfilter, unfilterFirst);
-    Converter convert(info, bgra);
-    const size_t imageStride = static_cast<size_t>(info.width) * 4;
-    // A bad palette index only counts when no scanline has a bad filter type, as if
-    // every scanline were unfiltered before any pixel was converted.
-    bool convertPixels = out != nullptr;
-    for (int pi = 0; pi < count; ++pi) {
-        const Pass& ps = passes[pi];
-        if (info.interlaceMethod == 1 && (ps.width == 0 || ps.height == 0)) continue;
-        const size_t n = static_cast<size_t>(rowBytes(ps.width, info.bitsPerPixel));
-        const unsigned char* prev = nullptr;
-        for (uint32_t y = 0; y < ps.height; ++y) {
-            const int type = scan[0];
-            unsigned char* row = scan + 1;
-            if (type > 4) return kPngFilterType;
-            if (prev)
-                unfilter(row, prev, n, type);
-            else
-                unfilterFirst(row, n, type);
-            if (convertPixels) {
-                unsigned char* dst = out + (static_cast<size_t>(ps.y0) + static_cast<size_t>(y) * ps.dy) * imageStride +
-                                     static_cast<size_t>(ps.x0) * 4;
-                convert.row(row, ps.width, dst, static_cast<size_t>(ps.dx) * 4);
-                if (convert.badIndex) convertPixels = false;
-            }
-            prev = row;
-            scan += 1 + n;
+// Cuts the inflated bytes into scanlines, pass by pass, and unfilters and converts
+// each as soon as it is whole: only the current and the previous scanline are held.
+// A bad palette index only counts when no scanline has a bad filter type, as if every
+// scanline were unfiltered before any pixel was converted; bytes after the last
+// scanline are ignored.
+class Scanlines final : public jt::image::InflateSink {
+public:
+    // capacity: the most the stream can give. A scanline longer than that can never be
+    // whole, so no buffer is made longer: a huge header over a short stream claims no
+    // more memory than the stream could fill.
+    Scanlines(const PngInfo& info, bool bgra, unsigned char* out, uint64_t capacity)
+        : info_(info), convert_(info, bgra), out_(out), capacity_(capacity), convertPixels_(out != nullptr) {
+        count_ = passesOf(info, passes_);
+        unfilterFns((info.bitsPerPixel + 7) / 8, unfilter_, unfilterFirst_);
+        imageStride_ = static_cast<size_t>(info.width) * 4;
+        uint64_t widest = 0;
+        for (int i = 0; i < count_; ++i) {
+            const uint64_t n = rowBytes(passes_[i].width, info.bitsPerPixel);
+            widest = n > widest ? n : widest;
+        }
+        // Room behind each scanline for the widest vector load.
+        const size_t stride = static_cast<size_t>(1 + widest < capacity_ ? 1 + widest : capacity_) + 16;
+        rows_.reset(new (std::nothrow) unsigned char[2 * stride]);
+        if (!rows_) return;
+        current_ = rows_.get();
+        previous_ = rows_.get() + stride;
+        nextPass();
+    }
+
+    bool ready() const { return rows_ != nullptr; }
+
+    void take(const unsigned char* data, size_t size) override {
+        while (size && !done_) {
+            const size_t want = 1 + n_ - filled_;
+            const size_t k = size < want ? size : want;
+            std::memcpy(current_ + filled_, data, k);
+            filled_ += k;
+            data += k;
+            size -= k;
+            if (filled_ == 1 + n_) finishRow();
         }
     }
-    if (convert.badIndex) return info.bitDepth == 8 ? kPngPaletteIndex8 : kPngPaletteIndexLow;
-    return kPngOk;
-}
+
+    // Once every scanline was handed over.
+    int result() const {
+        if (error_) return error_;
+        if (convert_.badIndex) return info_.bitDepth == 8 ? kPngPaletteIndex8 : kPngPaletteIndexLow;
+        return kPngOk;
+    }
+
+private:
+    void nextPass() {
+        y_ = 0;
+        havePrevious_ = false;
+        while (++pass_ < count_) {
+            const Pass& ps = passes_[pass_];
+            if (info_.interlaceMethod == 1 && (ps.width == 0 || ps.height == 0)) continue;
+            if (ps.height == 0) continue;
+            const uint64_t n = rowBytes(ps.width, info_.bitsPerPixel);
+            n_ = static_cast<size_t>(n < capacity_ ? n : capacity_);
+            return;
+        }
+        done_ = true;
+    }
+
+    void finishRow() {
+        filled_ = 0;
+        const int type = current_[0];
+        if (type > 4) {
+            error_ = kPngFilterType;
+            done_ = true;
+            return;
+        }
+        unsigned char* row = current_ + 1;
+        if (havePrevious_)
+            unfilter_(row, previous_ + 1, n_, type);
+        else
+            unfilterFirst_(row, n_, type);
+        if (convertPixels_) {
+            const Pass& ps = passes_[pass_];
+            unsigned char* dst = out_ + (static_cast<size_t>(ps.y0) + static_cast<size_t>(y_) * ps.dy) * imageStride_ +
+                                 static_cast<size_t>(ps.x0) * 4;
+            convert_.row(row, ps.width, dst, static_cast<size_t>(ps.dx) * 4);
+            if (convert_.badIndex) convertPixels_ = false;
+        }
+        unsigned char* done = previous_;
+        previous_ = current_;
+        current_ = done;
+        havePrevious_ = true;
+        if (++y_ == passes_[pass_].height) nextPass();
+    }
+
+    const PngInfo& info_;
+    Converter convert_;
+    UnfilterFn unfilter_ = nullptr;
+    UnfilterFirstFn unfilterFirst_ = nullptr;
+    Pass passes_[7];
+    int count_ = 0;
+    int pass_ = -1;
+    uint32_t y_ = 0;
+    size_t n_ = 0;       // bytes of a scanline of the pass, after its filter byte
+    size_t filled_ = 0;  // bytes of the current scanline received
+    std::unique_ptr<unsigned char[]> rows_;
+    unsigned char* current_ = nullptr;
+    unsigned char* previous_ = nullptr;
+    bool havePrevious_ = false;
+    unsigned char* out_;
+    uint64_t capacity_;
+    size_t imageStride_ = 0;
+    bool convertPixels_;
+    int error_ = kPngOk;
+    bool done_ = false;
+};
+
+// The inflated data passes through a window of this size (or less, when all of it
+// fits): small enough to stay in the cache, large enough that keeping the history
+// at each slide costs little.
+constexpr size_t kStreamWindow = size_t{256} << 10;
+static_assert(kStreamWindow >= jt::image::kMinInflateWindow, "the window holds a back-reference's reach");
 
 // Output memory: rgba bytes for decodePng, a JtBitmap for the loaders.
 struct RgbaTarget {
@@ -549,18 +645,28 @@ int decode(unsigned char* data, size_t size, PngInfo& info, Target& target, bool
     const uint64_t bound = inflateBound(gathered);
     const uint64_t capacity = limit < bound ? limit : bound;
     if (capacity > SIZE_MAX - kInflateSlack) return kPngTooLarge;
-    std::unique_ptr<unsigned char[]> scan(new (std::nothrow) unsigned char[static_cast<size_t>(capacity) + kInflateSlack]);
-    if (!scan) return kPngTooLarge;
-    size_t produced = 0;
-    if ((error = inflateZlib(data, gathered, scan.get(), static_cast<size_t>(capacity), produced))) return error;
-    if (produced < needed) return kPngImageDataShort;
+    const size_t window = capacity < kStreamWindow ? static_cast<size_t>(capacity) : kStreamWindow;
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[window + kInflateSlack]);
+    if (!buffer) return kPngTooLarge;
 
+    // The pixels are written while the data is inflated, so the output comes first;
+    // a stream that cannot give the scanlines the header asks for gets none.
     unsigned char* out = nullptr;
-    if (pixels) {
+    bool noRoom = false;
+    if (pixels && needed <= capacity) {
         out = target.allocate(info.width, info.height);
-        if (!out) return kPngTooLarge;
+        noRoom = out == nullptr;
     }
-    error = unfilterAndConvert(scan.get(), info, bgra, out);
+    Scanlines lines(info, bgra, out, capacity);
+    if (!lines.ready()) {
+        target.clear();
+        return kPngTooLarge;
+    }
+    size_t produced = 0;
+    error = inflateZlibTo(data, gathered, buffer.get(), window, static_cast<size_t>(capacity), lines, produced);
+    if (!error && produced < needed) error = kPngImageDataShort;
+    if (!error && noRoom) error = kPngTooLarge;
+    if (!error) error = lines.result();
     if (error) target.clear();
     return error;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/JtText.h"
+#include "image/JtSharedImages.h"
 #include "image/PngDecoder.h"
 #include "skin/JtFont.h"
 #include "skin/JtLineReader.h"
@@ -26,13 +27,13 @@ constexpr const char* kControlKeywords[JtControlFactory::kKeywordCount] = {
 
 JtResource* createImage(const JtArray<const char*>& args) {
     int error = 0;
-    std::unique_ptr<JtBitmap> bitmap = loadImageResource(args[1], args[0], &error);
+    std::shared_ptr<const JtBitmap> bitmap = loadSharedImageResource(args[1], args[0], &error);
     if (!bitmap) {
         if (error == kImageNotFound) return jtRefuse("no image \"%s\" of type %s", args[1], args[0]);
         if (error == kImageWithoutPixels) return jtRefuse("image \"%s\" has no pixels", args[1]);
         return jtRefuse("image \"%s\" cannot be decoded (decoder error %d)", args[1], error);
     }
-    return new (std::nothrow) JtImageResource(std::move(*bitmap), readSkinInteger(args[2]),
+    return new (std::nothrow) JtImageResource(std::move(bitmap), readSkinInteger(args[2]),
                                               readSkinInteger(args[3]), readSkinInteger(args[4]));
 }
 

@@ -37,13 +37,17 @@ public:
 
     // Takes the bitmap; the grid is derived from its size and the frame size.
     JtImageResource(JtBitmap&& bitmap, int32_t frameWidth, int32_t frameHeight, int32_t frameCount);
+    // Shares an immutable bitmap (an embedded image decoded once for every instance);
+    // null is an image without pixels.
+    JtImageResource(std::shared_ptr<const JtBitmap> bitmap, int32_t frameWidth, int32_t frameHeight,
+                    int32_t frameCount);
     const char* typeName() const override { return kTypeName; }
 
     // Draws frame index at (0, 0) of the surface's viewport; nothing for an index
     // outside the grid, a grid that cannot hold frameCount frames, or no bitmap.
     void drawFrame(JtSurface& surface, int32_t index) const;
 
-    const JtBitmap& bitmap() const { return bitmap_; }
+    const JtBitmap& bitmap() const { return *bitmap_; }
     int32_t frameWidth() const { return frameWidth_; }
     int32_t frameHeight() const { return frameHeight_; }
     int32_t frameCount() const { return frameCount_; }
@@ -54,7 +58,8 @@ public:
     bool frameRect(int32_t index, JtRect& out) const;
 
 private:
-    JtBitmap bitmap_;
+    // Never null: an image without pixels holds an empty bitmap.
+    std::shared_ptr<const JtBitmap> bitmap_;
     int32_t frameWidth_;
     int32_t frameHeight_;
     int32_t frameCount_;

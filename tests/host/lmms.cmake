@@ -27,19 +27,23 @@ if(TARGET OrvaneLevel)
 endif()
 
 if(TARGET host_fixture_plugin)
-  # fault | what the script must say
+  # fault | seconds LMMS may run | what the script must say
+  # A crash ends the run by itself, after LMMS and its Wine helper have started, which
+  # on a loaded machine can take longer than the hang's bound; only the hang is cut
+  # short, so its bound stays small.
   set(lmms_faults
-    "crash|LMMS reports:.*Unhandled page fault"
-    "hang|LMMS did not finish within 20 s")
+    "crash|180|LMMS reports:.*Unhandled page fault"
+    "hang|20|LMMS did not finish within 20 s")
   foreach(case IN LISTS lmms_faults)
     string(REPLACE "|" ";" fields "${case}")
     list(GET fields 0 fault)
-    list(GET fields 1 pattern)
+    list(GET fields 1 seconds)
+    list(GET fields 2 pattern)
     add_test(NAME host_lmms_notices_${fault}
       COMMAND "${lmms_script}" $<TARGET_FILE:orvane-host> $<TARGET_FILE:host_fixture_plugin>
               "${CMAKE_CURRENT_BINARY_DIR}/host/lmms-${fault}" "${CMAKE_SOURCE_DIR}" "tFlt")
     set_tests_properties(host_lmms_notices_${fault} PROPERTIES
-      ENVIRONMENT "ORVANE_FIXTURE_FAULT=${fault};LMMS_TIMEOUT=20;LMMS_WINEPREFIX=${lmms_prefix}"
+      ENVIRONMENT "ORVANE_FIXTURE_FAULT=${fault};LMMS_TIMEOUT=${seconds};LMMS_WINEPREFIX=${lmms_prefix}"
       RESOURCE_LOCK lmms
       PASS_REGULAR_EXPRESSION "${pattern}"
       TIMEOUT 300)

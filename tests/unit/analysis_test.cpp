@@ -327,6 +327,201 @@ TEST(AnalysisTracker, CrossingsRevivedOverAFlatStretchGiveAnInfiniteEstimateThat
     EXPECT_NEAR(a.detector.acceptedPeriod(), kRate / 440.0, 0.01);
 }
 
+// The tracker's rules one candidate at a time, each through all 20 pairs, with none of
+// the tracker's shortcuts: whatever the tracker skips must change none of its results.
+class TrackerModel {
+public:
+    TrackerModel(int32_t length, double threshold, int32_t shortest, int32_t longest)
+        : ring_(static_cast<size_t>(length), 0.0),
+          threshold_(threshold),
+          shortest_(shortest),
+          longest_(longest) {}
+
+    double step(double v) {
+        const auto n = static_cast<int32_t>(ring_.size());
+        double period = 0.0;
+        at(w_) = v;
+        if (previous_ <= threshold_ && v > threshold_) {
+            double bestScore = 3.4028234663852886e38;
+            int32_t best = -1, bestDistance = 0;
+            for (int32_t k = oldest_; k != next_; k = (k + 1) % 12) {
+                if (list_[k] == PolarityTracker::kNoPosition) continue;
+                int32_t d = w_ - list_[k];
+                if (d < 0) d += n;
+                if (d < shortest_ || d > longest_) continue;
+                const int32_t stride = d / 22 + 1;
+                int32_t p = w_, q = list_[k];
+                double sum = 0.0, peak = 0.0;
+                for (int i = 0; i < 20; ++i) {
+                    p -= stride;
+                    q -= stride;
+                    if (p < 0) p += n;
+                    if (q < 0) q += n;
+                    const double a = at(p), b = at(q);
+                    sum = sum + std::fabs(a - b);
+                    for (double x : {a, b, -a, -b})
+                        if (x > peak) peak = x;
+                }
+                if (peak > 0.0) {
+                    const double score = sum / (peak * 20.0);
+                    if (score < 0.15 && score < bestScore) {
+                        bestScore = score;
+                        best = k;
+                        bestDistance = d;
+                    }
+                }
+            }
+            if (best >= 0) {
+                const int32_t m = list_[best];
+                const double c0 = at(w_), c1 = at(w_ == 0 ? n - 1 : w_ - 1);
+                const double m0 = at(m), m1 = at(m == 0 ? n - 1 : m - 1);
+                period = static_cast<double>(bestDistance) - (c0 - threshold_) / (c0 - c1) +
+                         (m0 - threshold_) / (m0 - m1);
+                oldest_ = (best + 1) % 12;
+            }
+            list_[next_] = w_;
+            next_ = (next_ + 1) % 12;
+            if (next_ == oldest_) oldest_ = (oldest_ + 1) % 12;
+        }
+        w_ = w_ + 1 == n ? 0 : w_ + 1;
+        if (w_ == list_[oldest_]) oldest_ = (oldest_ + 1) % 12;
+        previous_ = v;
+        return period;
+    }
+
+    int32_t write() const { return w_; }
+    int32_t next() const { return next_; }
+    int32_t oldest() const { return oldest_; }
+    int32_t entry(int32_t k) const { return list_[k]; }
+
+private:
+    double& at(int32_t p) { return ring_[static_cast<size_t>(p)]; }
+
+    std::vector<double> ring_;
+    double threshold_;
+    int32_t shortest_, longest_;
+    int32_t w_ = 0, next_ = 0, oldest_ = 0;
+    int32_t list_[12] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    double previous_ = 0.0;
+};
+
+bool sameBits(double a, double b) {
+    uint64_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y || (std::isnan(a) && std::isnan(b));
+}
+
+TEST(AnalysisTracker, AgreesWithEveryCandidateMatchedInFullOnRandomSignals) {
+    // Stretches of a repeating pattern, quiet or loud, in steps of 1/4 or 8 (exact sums:
+    // equal scores and scores of exactly 0.15 are common; a tone that keeps matching
+    // leaves the bounds alone for many laps), noise, flat runs up to three ring lengths
+    // (stale crossings revive, the writer laps unseen), quiet or loud, loud bursts, NaN and
+    // infinite samples, at rates whose rings are a few chunks long or many, with
+    // period bounds that reach past what the ring can bound.
+    uint32_t state = 12345u;
+    auto next = [&state]() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    auto below = [&next](uint32_t n) { return static_cast<int32_t>(next() % n); };
+    int compared = 0;
+    for (int trial = 0; trial < 24; ++trial) {
+        const double rate =
+            std::vector<double>{2000.0, 3000.0, 8000.0, 44100.0}[static_cast<size_t>(trial % 4)];
+        PolarityTracker t;
+        ASSERT_TRUE(t.create(rate));
+        const int32_t length = t.ringLength();
+        t.threshold = 1e-4;
+        t.shortestPeriod = below(40);
+        t.longestPeriod = t.shortestPeriod + below(static_cast<uint32_t>(length));
+        TrackerModel model(length, t.threshold, t.shortestPeriod, t.longestPeriod);
+        SCOPED_TRACE(testing::Message() << "trial " << trial << " ring " << length << " periods "
+                                        << t.shortestPeriod << ".." << t.longestPeriod);
+        std::vector<double> pattern;
+        for (int32_t i = 0; i < 20000; ++i) {
+            if (pattern.empty() || below(3000) == 0) {
+                pattern.resize(static_cast<size_t>(2 + below(400)));
+                const double level = below(2) ? 0.25 : 8.0;
+                for (double& v : pattern) v = level * (below(9) - 4);
+            }
+            double v = pattern[static_cast<size_t>(i) % pattern.size()];
+            const int32_t kind = below(1000);
+            if (kind < 100) {
+                v += 0.25 * (below(3) - 1);
+            } else if (kind < 130) {
+                v = static_cast<double>(below(2001) - 1000) / 997.0;
+            } else if (kind < 132) {
+                v *= 64.0;
+            } else if (kind == 132) {
+                v = std::numeric_limits<double>::quiet_NaN();
+            } else if (kind == 133) {
+                v = (below(2) ? 1.0 : -1.0) * std::numeric_limits<double>::infinity();
+            } else if (kind == 134) {
+                const double flat = 0.25 * (below(5) - 2) * (below(2) ? 1.0 : 32.0);
+                for (int32_t run = below(static_cast<uint32_t>(3 * length)); run > 0 && i < 20000;
+                     --run, ++i) {
+                    ASSERT_TRUE(sameBits(t.step(flat), model.step(flat))) << "at " << i;
+                }
+            }
+            const double mine = t.step(v);
+            const double expected = model.step(v);
+            ASSERT_TRUE(sameBits(mine, expected)) << "at " << i << ": " << mine << " instead of " << expected;
+            if (mine != 0.0) ++compared;
+            ASSERT_EQ(t.writePosition(), model.write());
+            ASSERT_EQ(t.next(), model.next());
+            ASSERT_EQ(t.oldest(), model.oldest());
+            for (int32_t k = 0; k < PolarityTracker::kListSize; ++k) ASSERT_EQ(t.entry(k), model.entry(k));
+        }
+    }
+    // The signals must give matches to compare, not only rejections.
+    EXPECT_GT(compared, 1000);
+}
+
+TEST(AnalysisTracker, AgreesWithTheFullMatchWhenALoudToneFollowsQuietNoise) {
+    // Quiet noise fails every match, then a loud tone matches at every crossing, for
+    // laps of a short ring, until one disturbed period fails again: the first search
+    // after that must see the tone's loudness everywhere it reads, also in the chunks
+    // that held quiet noise when it last looked. Every lead length puts the last look
+    // and the disturbance on another phase of the ring.
+    std::vector<double> tone(30);
+    uint32_t state = 777u;
+    for (double& v : tone) {
+        state = state * 1664525u + 1013904223u;
+        v = -8.0 - 8.0 * static_cast<double>(state >> 8) / 16777216.0;
+    }
+    tone[0] = 16.0;
+    for (int32_t lead = 300; lead < 600; lead += 37)
+        for (int32_t spike = 20; spike < 40; ++spike) {
+            SCOPED_TRACE(testing::Message() << "lead " << lead << " spike in period " << spike);
+            PolarityTracker t;
+            ASSERT_TRUE(t.create(2000.0));
+            t.threshold = 1e-4;
+            t.shortestPeriod = 40;
+            t.longestPeriod = 60;
+            TrackerModel model(t.ringLength(), t.threshold, t.shortestPeriod, t.longestPeriod);
+            std::vector<double> s;
+            for (int32_t i = 0; i < lead; ++i) {
+                state = state * 1664525u + 1013904223u;
+                s.push_back(0.5 * static_cast<double>(state >> 8) / 16777216.0 - 0.25);
+            }
+            for (int32_t i = 0; i < 1500; ++i) {
+                double v = tone[static_cast<size_t>(i % 30)];
+                if (i == spike * 30 + 15) v = 16.0;
+                s.push_back(v);
+            }
+            int found = 0;
+            for (size_t i = 0; i < s.size(); ++i) {
+                const double mine = t.step(s[i]);
+                ASSERT_TRUE(sameBits(mine, model.step(s[i]))) << "at " << i;
+                if (mine != 0.0) ++found;
+            }
+            EXPECT_GT(found, 30);
+        }
+}
+
 // --- stabiliser
 
 TEST(AnalysisStabiliser, SeventeenConsistentEstimatesAccept) {

@@ -4,6 +4,7 @@
 // and (for the damaged files) no CRC or Adler-32 checks.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "image/Inflater.h"
 #include "image/PngDecoder.h"
 #include "platform/Platform.h"
 #include "unit/png_builder.h"
@@ -83,7 +85,8 @@ Ours ourDecode(Bytes file) {
     Ours o;
     std::unique_ptr<unsigned char[]> rgba;
     o.code = decodePng(file.data(), file.size(), o.info, rgba);
-    if (o.code == kPngOk && rgba) o.rgba.assign(rgba.get(), rgba.get() + size_t{o.info.width} * o.info.height * 4);
+    if (o.code == kPngOk && rgba)
+        o.rgba.assign(rgba.get(), rgba.get() + size_t{o.info.width} * o.info.height * 4);
     return o;
 }
 
@@ -97,7 +100,8 @@ void expectSameAsLibpng(const Bytes& file) {
     EXPECT_EQ(ours.info.height, h);
     ASSERT_EQ(ours.rgba.size(), expected.size());
     const auto diff = std::mismatch(ours.rgba.begin(), ours.rgba.end(), expected.begin());
-    EXPECT_TRUE(diff.first == ours.rgba.end()) << "first difference at byte " << (diff.first - ours.rgba.begin());
+    EXPECT_TRUE(diff.first == ours.rgba.end())
+        << "first difference at byte " << (diff.first - ours.rgba.begin());
 }
 
 constexpr int kLikeLibpng = -1;
@@ -106,13 +110,11 @@ TEST(PngConformance, EverySuiteImage) {
     // The damaged files: the code our rules give, or kLikeLibpng where the damage is
     // to a checksum we deliberately do not verify.
     const std::map<std::string, int> damaged = {
-        {"xc1n0g08.png", kPngColourType},      {"xc9n2c08.png", kPngColourType},
-        {"xcrn0g04.png", kPngSignature},       {"xcsn0g01.png", kLikeLibpng},
-        {"xd0n2c08.png", kPngBitDepth},        {"xd3n2c08.png", kPngBitDepth},
-        {"xd9n2c08.png", kPngBitDepth},        {"xdtn0g01.png", kPngZlibCheck},
-        {"xhdn0g08.png", kLikeLibpng},         {"xlfn0g04.png", kPngSignature},
-        {"xs1n0g01.png", kPngSignature},       {"xs2n0g01.png", kPngSignature},
-        {"xs4n0g01.png", kPngSignature},       {"xs7n0g01.png", kPngSignature},
+        {"xc1n0g08.png", kPngColourType}, {"xc9n2c08.png", kPngColourType}, {"xcrn0g04.png", kPngSignature},
+        {"xcsn0g01.png", kLikeLibpng},    {"xd0n2c08.png", kPngBitDepth},   {"xd3n2c08.png", kPngBitDepth},
+        {"xd9n2c08.png", kPngBitDepth},   {"xdtn0g01.png", kPngZlibCheck},  {"xhdn0g08.png", kLikeLibpng},
+        {"xlfn0g04.png", kPngSignature},  {"xs1n0g01.png", kPngSignature},  {"xs2n0g01.png", kPngSignature},
+        {"xs4n0g01.png", kPngSignature},  {"xs7n0g01.png", kPngSignature},
     };
     const std::filesystem::path dir = std::filesystem::path(ORVANE_FIXTURES_DIR) / "pngsuite";
     std::vector<std::string> names;
@@ -160,7 +162,176 @@ TEST(PngConformance, MixedBlockKindsMatchLibpng) {
     Bytes rows(size_t{33} * 17 * 3);
     for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<unsigned char>((i / 5) * 7 + (i % 3));
     const Bytes lines = scanlines(im, rows, {0, 1, 2, 3, 4});
-    expectSameAsLibpng(file(im, idat(zlib(lines, {Block::Dynamic, Block::Stored, Block::Fixed, Block::Dynamic}), 3)));
+    expectSameAsLibpng(
+        file(im, idat(zlib(lines, {Block::Dynamic, Block::Stored, Block::Fixed, Block::Dynamic}), 3)));
+}
+
+// ---- large images: the scanlines pass through the decoder's window many times ----
+
+void writeToBytes(png_structp png, png_bytep data, png_size_t n) {
+    Bytes* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + n);
+}
+void flushNothing(png_structp) {}
+
+// libpng's encoder, with one filter for every scanline or its own choice per line.
+Bytes encodeWithLibpng(uint32_t w, uint32_t h, int depth, int colourType, int interlace, int filters,
+                       const Bytes& rows) {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, writeToBytes, flushNothing);
+    png_set_IHDR(png, info, w, h, depth, colourType, interlace, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
+    std::vector<png_color> palette(256);
+    for (int i = 0; i < 256; ++i)
+        palette[static_cast<size_t>(i)] = {static_cast<png_byte>(i), static_cast<png_byte>(255 - i),
+                                           static_cast<png_byte>(i * 7)};
+    if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette.data(), 256);
+    png_write_info(png, info);
+    const size_t stride = rows.size() / h;
+    std::vector<png_bytep> pointers(h);
+    for (uint32_t y = 0; y < h; ++y) pointers[y] = const_cast<png_bytep>(rows.data() + y * stride);
+    png_write_image(png, pointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// Shading with texture and some noise: every filter type wins somewhere.
+Bytes picture(uint32_t w, uint32_t h, size_t bytesPerPixel, uint32_t seed) {
+    Bytes rows(size_t{w} * h * bytesPerPixel);
+    uint32_t rng = seed;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            for (size_t c = 0; c < bytesPerPixel; ++c) {
+                rng = rng * 1664525u + 1013904223u;
+                const uint32_t smooth = (x * (3 + static_cast<uint32_t>(c)) + y * 5) / 4;
+                const uint32_t texture = ((x / 16 + y / 16) & 1) ? 40 : 0;
+                rows[(size_t{y} * w + x) * bytesPerPixel + c] =
+                    static_cast<unsigned char>(smooth + texture + ((rng >> 29) & (x > w / 2 ? 7 : 0)));
+            }
+    return rows;
+}
+
+TEST(PngConformance, LargeImagesOfEveryClassMatchLibpng) {
+    struct Class {
+        int colourType;
+        int depth;
+        size_t bytesPerPixel;
+    };
+    const Class classes[] = {{PNG_COLOR_TYPE_GRAY, 8, 1},      {PNG_COLOR_TYPE_GRAY, 16, 2},
+                             {PNG_COLOR_TYPE_RGB, 8, 3},       {PNG_COLOR_TYPE_RGB, 16, 6},
+                             {PNG_COLOR_TYPE_PALETTE, 8, 1},   {PNG_COLOR_TYPE_GRAY_ALPHA, 16, 4},
+                             {PNG_COLOR_TYPE_RGB_ALPHA, 8, 4}, {PNG_COLOR_TYPE_RGB_ALPHA, 16, 8}};
+    const int filterChoices[] = {PNG_FILTER_NONE, PNG_FILTER_SUB,   PNG_FILTER_UP,
+                                 PNG_FILTER_AVG,  PNG_FILTER_PAETH, PNG_ALL_FILTERS};
+    uint32_t seed = 1;
+    for (const Class& c : classes) {
+        for (int interlace : {PNG_INTERLACE_NONE, PNG_INTERLACE_ADAM7}) {
+            for (int filters : filterChoices) {
+                SCOPED_TRACE(testing::Message() << "colour type " << c.colourType << " depth " << c.depth
+                                                << " interlace " << interlace << " filters " << filters);
+                const uint32_t w = 613, h = 409;  // odd sizes: every Adam7 pass has a ragged edge
+                const Bytes file = encodeWithLibpng(w, h, c.depth, c.colourType, interlace, filters,
+                                                    picture(w, h, c.bytesPerPixel, seed++));
+                ASSERT_FALSE(file.empty());
+                expectSameAsLibpng(file);
+            }
+        }
+    }
+}
+
+// A sink that keeps everything it is handed, in order.
+struct Collect final : jt::image::InflateSink {
+    Bytes bytes;
+    void take(const unsigned char* data, size_t size) override {
+        bytes.insert(bytes.end(), data, data + size);
+    }
+};
+
+TEST(PngInflate, ThroughAWindowGivesWhatTheWholeBufferGives) {
+    // 300 KB: noise, runs and copies of earlier stretches from up to the farthest
+    // distance, so back-references and stored blocks cross every window edge.
+    Bytes data;
+    uint32_t rng = 7;
+    auto next = [&] {
+        rng ^= rng << 13;
+        rng ^= rng >> 17;
+        rng ^= rng << 5;
+        return rng;
+    };
+    while (data.size() < 300000) {
+        const uint32_t pick = next() % 4;
+        const size_t n = 1 + next() % 3000;
+        if (pick == 0 || data.size() < 40000) {
+            for (size_t i = 0; i < n; ++i) data.push_back(static_cast<unsigned char>(next()));
+        } else if (pick == 1) {
+            data.insert(data.end(), n, static_cast<unsigned char>(next()));
+        } else {
+            const size_t distance = pick == 2 ? 32768 - next() % 64 : 1 + next() % 32768;
+            for (size_t i = 0; i < n; ++i) data.push_back(data[data.size() - distance]);
+        }
+    }
+    struct Setting {
+        int level;
+        int strategy;
+    };
+    std::vector<Bytes> streams;
+    for (const Setting& st :
+         {Setting{0, Z_DEFAULT_STRATEGY}, Setting{1, Z_DEFAULT_STRATEGY}, Setting{9, Z_DEFAULT_STRATEGY},
+          Setting{6, Z_FIXED}, Setting{6, Z_RLE}, Setting{6, Z_HUFFMAN_ONLY}}) {
+        z_stream z{};
+        ASSERT_EQ(deflateInit2(&z, st.level, Z_DEFLATED, 15, 9, st.strategy), Z_OK);
+        Bytes out(deflateBound(&z, data.size()));
+        z.next_in = data.data();
+        z.avail_in = static_cast<uInt>(data.size());
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+        out.resize(z.total_out);
+        deflateEnd(&z);
+        streams.push_back(out);
+    }
+    size_t mismatches = 0;
+    auto compare = [&](const Bytes& stream, size_t limit) {
+        Bytes whole(limit + jt::image::kInflateSlack);
+        size_t wholeProduced = 0;
+        const int expected =
+            jt::image::inflateZlib(stream.data(), stream.size(), whole.data(), limit, wholeProduced);
+        for (size_t window :
+             {jt::image::kMinInflateWindow, jt::image::kMinInflateWindow + 7, size_t{100003}}) {
+            Bytes buffer(window + jt::image::kInflateSlack);
+            Collect sink;
+            size_t produced = 0;
+            const int code = jt::image::inflateZlibTo(stream.data(), stream.size(), buffer.data(), window,
+                                                      limit, sink, produced);
+            const bool same =
+                code == expected &&
+                (code != kPngOk || (produced == wholeProduced && sink.bytes.size() == produced &&
+                                    std::equal(sink.bytes.begin(), sink.bytes.end(), whole.begin())));
+            if (!same && ++mismatches <= 5)
+                ADD_FAILURE() << "window " << window << ": code " << code << " where the whole buffer gives "
+                              << expected << " (stream of " << stream.size() << " bytes, limit " << limit
+                              << ")";
+        }
+    };
+    for (const Bytes& stream : streams) {
+        const size_t full = data.size();
+        for (size_t limit : {full, full - 1, full / 2, full + 1000, size_t{40000}}) compare(stream, limit);
+        for (size_t cut : {stream.size() / 3, stream.size() / 2, stream.size() - 1})
+            compare(Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(cut)), full);
+        for (int round = 0; round < 40; ++round) {
+            Bytes damaged = stream;
+            damaged[2 + next() % (damaged.size() - 2)] ^= static_cast<unsigned char>(1u << (next() % 8));
+            compare(damaged, full);
+        }
+    }
 }
 
 }  // namespace

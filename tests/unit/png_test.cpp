@@ -152,8 +152,10 @@ TEST(PngDecoder, EveryRuleFailsWithItsCode) {
         {"signature", header(0, 0x88), kPngSignature},
         {"signature, last byte", header(7, 0), kPngSignature},
         {"first chunk is not IHDR", header(15, 'X'), kPngFirstChunkNotHeader},
-        {"shorter than a header", [&] { return Bytes(good.begin(), good.begin() + 28); }, kPngChunkHeaderPastEnd},
-        {"nothing after the header", [&] { return Bytes(good.begin(), good.begin() + 41); }, kPngChunkHeaderPastEnd},
+        {"shorter than a header", [&] { return Bytes(good.begin(), good.begin() + 28); },
+         kPngChunkHeaderPastEnd},
+        {"nothing after the header", [&] { return Bytes(good.begin(), good.begin() + 41); },
+         kPngChunkHeaderPastEnd},
         {"compression method", header(26, 1), kPngCompressionMethod},
         {"filter method", header(27, 1), kPngFilterMethod},
         {"interlace method", header(28, 2), kPngInterlaceMethod},
@@ -167,7 +169,8 @@ TEST(PngDecoder, EveryRuleFailsWithItsCode) {
          kPngFilterMethod},
         {"interlace checked before colour type", [&] { return setByte(setByte(good, 28, 2), 25, 5); },
          kPngInterlaceMethod},
-        {"colour type checked before bit depth", [&] { return setByte(setByte(good, 25, 5), 24, 3); }, kPngColourType},
+        {"colour type checked before bit depth", [&] { return setByte(setByte(good, 25, 5), 24, 3); },
+         kPngColourType},
         {"colour type 1", header(25, 1), kPngColourType},
         {"colour type 5", header(25, 5), kPngColourType},
         {"colour type 7", header(25, 7), kPngColourType},
@@ -183,26 +186,38 @@ TEST(PngDecoder, EveryRuleFailsWithItsCode) {
         {"257 palette entries", [&] { return build(pal, palRows, {chunk("PLTE", palette(257))}); },
          kPngPaletteTooLarge},
         {"tRNS longer than the palette",
-         [&] { return build(pal, palRows, {chunk("PLTE", palette(3)), chunk("tRNS", Bytes(4, 0))}); },
+         [&] {
+             return build(pal, palRows, {chunk("PLTE", palette(3)), chunk("tRNS", Bytes(4, 0))});
+         },
          kPngTransparencyPalette},
-        {"tRNS before PLTE", [&] { return build(pal, palRows, {chunk("tRNS", Bytes(1, 0)), chunk("PLTE", palette(3))}); },
+        {"tRNS before PLTE",
+         [&] {
+             return build(pal, palRows, {chunk("tRNS", Bytes(1, 0)), chunk("PLTE", palette(3))});
+         },
          kPngTransparencyPalette},
         {"grey tRNS of 3 bytes", [&] { return build(grey, greyRows, {chunk("tRNS", Bytes(3, 0))}); },
          kPngTransparencyGrey},
-        {"RGB tRNS of 2 bytes", [&] { return build(rgb, rgbRows, {chunk("tRNS", Bytes(2, 0))}); }, kPngTransparencyRgb},
+        {"RGB tRNS of 2 bytes", [&] { return build(rgb, rgbRows, {chunk("tRNS", Bytes(2, 0))}); },
+         kPngTransparencyRgb},
         {"tRNS in RGBA", [] { return build(image(1, 1, 6, 8), Bytes(4, 9), {chunk("tRNS", Bytes(6, 0))}); },
          kPngTransparencyWithAlpha},
-        {"tRNS in grey-alpha", [] { return build(image(1, 1, 4, 8), Bytes(2, 9), {chunk("tRNS", Bytes(2, 0))}); },
+        {"tRNS in grey-alpha",
+         [] { return build(image(1, 1, 4, 8), Bytes(2, 9), {chunk("tRNS", Bytes(2, 0))}); },
          kPngTransparencyWithAlpha},
         {"palette bKGD of 2 bytes",
-         [&] { return build(pal, palRows, {chunk("PLTE", palette(3)), chunk("bKGD", Bytes(2, 0))}); },
+         [&] {
+             return build(pal, palRows, {chunk("PLTE", palette(3)), chunk("bKGD", Bytes(2, 0))});
+         },
          kPngBackgroundPalette},
         {"grey bKGD of 1 byte", [&] { return build(grey, greyRows, {chunk("bKGD", Bytes(1, 0))}); },
          kPngBackgroundGrey},
-        {"grey-alpha bKGD of 6 bytes", [] { return build(image(1, 1, 4, 8), Bytes(2, 9), {chunk("bKGD", Bytes(6, 0))}); },
+        {"grey-alpha bKGD of 6 bytes",
+         [] { return build(image(1, 1, 4, 8), Bytes(2, 9), {chunk("bKGD", Bytes(6, 0))}); },
          kPngBackgroundGrey},
-        {"RGB bKGD of 2 bytes", [&] { return build(rgb, rgbRows, {chunk("bKGD", Bytes(2, 0))}); }, kPngBackgroundRgb},
-        {"RGBA bKGD of 1 byte", [] { return build(image(1, 1, 6, 8), Bytes(4, 9), {chunk("bKGD", Bytes(1, 0))}); },
+        {"RGB bKGD of 2 bytes", [&] { return build(rgb, rgbRows, {chunk("bKGD", Bytes(2, 0))}); },
+         kPngBackgroundRgb},
+        {"RGBA bKGD of 1 byte",
+         [] { return build(image(1, 1, 6, 8), Bytes(4, 9), {chunk("bKGD", Bytes(1, 0))}); },
          kPngBackgroundRgb},
         {"filter type 5",
          [&] {
@@ -212,9 +227,15 @@ TEST(PngDecoder, EveryRuleFailsWithItsCode) {
          },
          kPngFilterType},
         {"8-bit palette index past the palette",
-         [&] { return build(pal, {0, 1, 2, 0}, {chunk("PLTE", palette(2))}); }, kPngPaletteIndex8},
+         [&] {
+             return build(pal, {0, 1, 2, 0}, {chunk("PLTE", palette(2))});
+         },
+         kPngPaletteIndex8},
         {"4-bit palette index past the palette",
-         [] { return build(image(3, 1, 3, 4), {0x01, 0x50}, {chunk("PLTE", palette(2))}); }, kPngPaletteIndexLow},
+         [] {
+             return build(image(3, 1, 3, 4), {0x01, 0x50}, {chunk("PLTE", palette(2))});
+         },
+         kPngPaletteIndexLow},
         {"a bad filter after a bad index reports the filter",
          [&] {
              Bytes lines = scanlines(pal, {0, 9, 0, 0});
@@ -224,21 +245,41 @@ TEST(PngDecoder, EveryRuleFailsWithItsCode) {
          kPngFilterType},
         {"no IDAT", [&] { return file(rgb, {}); }, kPngZlibCheck},
         {"the first faulty chunk decides",
-         [&] { return build(grey, greyRows, {chunk("bKGD", Bytes(1, 0)), chunk("tRNS", Bytes(3, 0))}); },
+         [&] {
+             return build(grey, greyRows, {chunk("bKGD", Bytes(1, 0)), chunk("tRNS", Bytes(3, 0))});
+         },
          kPngBackgroundGrey},
         {"chunk faults come before the image data", [&] { return file(rgb, {chunk("tRNS", Bytes(2, 0))}); },
          kPngTransparencyRgb},
         {"zlib check value checked before the method",
-         [&] { return file(rgb, {chunk("IDAT", {0x77, 0x00, 1, 0, 0, 0xFF, 0xFF})}); }, kPngZlibCheck},
-        {"zlib method checked before the dictionary flag",
-         [&] { return file(rgb, {chunk("IDAT", {0x77, 0x28, 1, 0, 0, 0xFF, 0xFF})}); }, kPngZlibMethod},
-        {"zlib check value", [&] { return file(rgb, {chunk("IDAT", {0x78, 0x02, 1, 0, 0, 0xFF, 0xFF})}); },
+         [&] {
+             return file(rgb, {chunk("IDAT", {0x77, 0x00, 1, 0, 0, 0xFF, 0xFF})});
+         },
          kPngZlibCheck},
-        {"zlib method 7", [&] { return file(rgb, {chunk("IDAT", {0x77, 0x09, 1, 0, 0, 0xFF, 0xFF})}); },
+        {"zlib method checked before the dictionary flag",
+         [&] {
+             return file(rgb, {chunk("IDAT", {0x77, 0x28, 1, 0, 0, 0xFF, 0xFF})});
+         },
          kPngZlibMethod},
-        {"zlib window 8", [&] { return file(rgb, {chunk("IDAT", {0x88, 0x1C, 1, 0, 0, 0xFF, 0xFF})}); },
+        {"zlib check value",
+         [&] {
+             return file(rgb, {chunk("IDAT", {0x78, 0x02, 1, 0, 0, 0xFF, 0xFF})});
+         },
+         kPngZlibCheck},
+        {"zlib method 7",
+         [&] {
+             return file(rgb, {chunk("IDAT", {0x77, 0x09, 1, 0, 0, 0xFF, 0xFF})});
+         },
          kPngZlibMethod},
-        {"zlib preset dictionary", [&] { return file(rgb, {chunk("IDAT", {0x78, 0x20, 1, 0, 0, 0xFF, 0xFF})}); },
+        {"zlib window 8",
+         [&] {
+             return file(rgb, {chunk("IDAT", {0x88, 0x1C, 1, 0, 0, 0xFF, 0xFF})});
+         },
+         kPngZlibMethod},
+        {"zlib preset dictionary",
+         [&] {
+             return file(rgb, {chunk("IDAT", {0x78, 0x20, 1, 0, 0, 0xFF, 0xFF})});
+         },
          kPngZlibDictionary},
         {"block type 3", deflateOf([](BitWriter& w) { w.bits(7, 3); }), kPngBlockType3},
         {"stored LEN and NLEN disagree", deflateOf([](BitWriter& w) {
@@ -339,13 +380,16 @@ TEST(PngDecoder, EveryRuleFailsWithItsCode) {
          }),
          kPngHuffmanEndOfData},
         {"data ends in a block header", deflateOf([](BitWriter&) {}), kPngBitsEndOfData},
-        {"data ends in extra bits", deflateOf([](BitWriter& w) {
-             // 3 + 6 x 9 + 7 bits end on a byte boundary, right before the extra
-             // bit that length symbol 265 needs.
-             w.bits(3, 3);
-             for (int i = 0; i < 6; ++i) fixedSymbol(w, 200);
-             fixedSymbol(w, 265);
-         }, image(8, 8, 6, 8)),
+        {"data ends in extra bits",
+         deflateOf(
+             [](BitWriter& w) {
+                 // 3 + 6 x 9 + 7 bits end on a byte boundary, right before the extra
+                 // bit that length symbol 265 needs.
+                 w.bits(3, 3);
+                 for (int i = 0; i < 6; ++i) fixedSymbol(w, 200);
+                 fixedSymbol(w, 265);
+             },
+             image(8, 8, 6, 8)),
          kPngBitsEndOfData},
         {"oversubscribed code lengths", deflateOf([](BitWriter& w) {
              w.bits(5, 3);
@@ -355,7 +399,8 @@ TEST(PngDecoder, EveryRuleFailsWithItsCode) {
              for (int i = 0; i < 4; ++i) w.bits(1, 3);
          }),
          kPngOversubscribedCode},
-        {"image data shorter than the scanlines", [] {
+        {"image data shorter than the scanlines",
+         [] {
              const Image im = image(4, 4, 6, 8);
              Bytes lines = scanlines(im, noise(64, 3));
              lines.pop_back();
@@ -365,7 +410,8 @@ TEST(PngDecoder, EveryRuleFailsWithItsCode) {
         {"2^30 pixels", [] { return file(image(65536, 16384, 0, 1), idat(zlib({0}, {Block::Stored}))); },
          kPngTooLarge},
         {"a huge header over a tiny stream claims no huge buffer",
-         [] { return file(image(32768, 32767, 6, 16), idat(zlib({0}, {Block::Stored}))); }, kPngImageDataShort},
+         [] { return file(image(32768, 32767, 6, 16), idat(zlib({0}, {Block::Stored}))); },
+         kPngImageDataShort},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -400,29 +446,56 @@ TEST(PngDecoder, ConvertsEveryColourTypeAndDepth) {
     const std::vector<PixelCase> cases = {
         {"grey 1", image(3, 1, 0, 1), {0xA0}, {}, {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}},
         {"grey 2", image(3, 1, 0, 2), {0x1B}, {}, {0, 0, 0, 255, 85, 85, 85, 255, 170, 170, 170, 255}},
-        {"grey 4 with a key", image(2, 1, 0, 4), {0x7F}, {chunk("tRNS", {0, 7})},
+        {"grey 4 with a key",
+         image(2, 1, 0, 4),
+         {0x7F},
+         {chunk("tRNS", {0, 7})},
          {119, 119, 119, 0, 255, 255, 255, 255}},
-        {"grey 8 with a key", image(2, 1, 0, 8), {9, 10}, {chunk("tRNS", {0, 10})}, {9, 9, 9, 255, 10, 10, 10, 0}},
-        {"grey 8, a key above 255 matches nothing", image(1, 1, 0, 8), {10}, {chunk("tRNS", {1, 10})},
+        {"grey 8 with a key",
+         image(2, 1, 0, 8),
+         {9, 10},
+         {chunk("tRNS", {0, 10})},
+         {9, 9, 9, 255, 10, 10, 10, 0}},
+        {"grey 8, a key above 255 matches nothing",
+         image(1, 1, 0, 8),
+         {10},
+         {chunk("tRNS", {1, 10})},
          {10, 10, 10, 255}},
-        {"grey 16 key compares all 16 bits", image(3, 1, 0, 16), {0x12, 0x34, 0x12, 0x35, 0x12, 0x34},
-         {chunk("tRNS", {0x12, 0x34})}, {0x12, 0x12, 0x12, 0, 0x12, 0x12, 0x12, 255, 0x12, 0x12, 0x12, 0}},
-        {"RGB 8 with a key", image(2, 1, 2, 8), {1, 2, 3, 1, 2, 4}, {chunk("tRNS", {0, 1, 0, 2, 0, 3})},
+        {"grey 16 key compares all 16 bits",
+         image(3, 1, 0, 16),
+         {0x12, 0x34, 0x12, 0x35, 0x12, 0x34},
+         {chunk("tRNS", {0x12, 0x34})},
+         {0x12, 0x12, 0x12, 0, 0x12, 0x12, 0x12, 255, 0x12, 0x12, 0x12, 0}},
+        {"RGB 8 with a key",
+         image(2, 1, 2, 8),
+         {1, 2, 3, 1, 2, 4},
+         {chunk("tRNS", {0, 1, 0, 2, 0, 3})},
          {1, 2, 3, 0, 1, 2, 4, 255}},
-        {"RGB 16 key compares all 16 bits", image(2, 1, 2, 16), {1, 9, 2, 9, 3, 9, 1, 9, 2, 9, 3, 8},
-         {chunk("tRNS", {1, 9, 2, 9, 3, 9})}, {1, 2, 3, 0, 1, 2, 3, 255}},
-        {"palette 8 with tRNS", image(3, 1, 3, 8), {0, 1, 3}, {chunk("PLTE", pal), chunk("tRNS", {7, 8})},
+        {"RGB 16 key compares all 16 bits",
+         image(2, 1, 2, 16),
+         {1, 9, 2, 9, 3, 9, 1, 9, 2, 9, 3, 8},
+         {chunk("tRNS", {1, 9, 2, 9, 3, 9})},
+         {1, 2, 3, 0, 1, 2, 3, 255}},
+        {"palette 8 with tRNS",
+         image(3, 1, 3, 8),
+         {0, 1, 3},
+         {chunk("PLTE", pal), chunk("tRNS", {7, 8})},
          {0, 0, 255, 7, 10, 20, 254, 8, 30, 60, 252, 255}},
         {"palette 1", image(2, 1, 3, 1), {0x40}, {chunk("PLTE", pal)}, {0, 0, 255, 255, 10, 20, 254, 255}},
-        {"palette 2", image(3, 1, 3, 2), {0xE4}, {chunk("PLTE", pal)},
+        {"palette 2",
+         image(3, 1, 3, 2),
+         {0xE4},
+         {chunk("PLTE", pal)},
          {30, 60, 252, 255, 20, 40, 253, 255, 10, 20, 254, 255}},
         {"palette 4", image(2, 1, 3, 4), {0x21}, {chunk("PLTE", pal)}, {20, 40, 253, 255, 10, 20, 254, 255}},
         {"grey-alpha 8", image(1, 1, 4, 8), {200, 100}, {}, {200, 200, 200, 100}},
         {"grey-alpha 16", image(1, 1, 4, 16), {200, 1, 100, 2}, {}, {200, 200, 200, 100}},
         {"RGBA 8", image(1, 1, 6, 8), {1, 2, 3, 4}, {}, {1, 2, 3, 4}},
         {"RGBA 16", image(1, 1, 6, 16), {1, 9, 2, 9, 3, 9, 4, 9}, {}, {1, 2, 3, 4}},
-        {"rows do not share bits", image(3, 2, 0, 1), {0x20, 0xC0}, {},
-         {0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 255}},
+        {"rows do not share bits", image(3, 2, 0, 1), {0x20, 0xC0}, {}, {0,   0,   0,   255, 0,   0,
+                                                                         0,   255, 255, 255, 255, 255,
+                                                                         255, 255, 255, 255, 255, 255,
+                                                                         255, 255, 0,   0,   0,   255}},
     };
     for (const PixelCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -446,7 +519,8 @@ TEST(PngDecoder, FiltersAndInterlacingGiveThePlainPixels) {
             std::vector<Bytes> before;
             if (kind[0] == 3) {
                 const int entries = 1 << kind[1];
-                for (unsigned char& b : rows) b = static_cast<unsigned char>(b & (kind[1] == 8 ? 0x7F : 0xFF));
+                for (unsigned char& b : rows)
+                    b = static_cast<unsigned char>(b & (kind[1] == 8 ? 0x7F : 0xFF));
                 before.push_back(chunk("PLTE", palette(entries > 128 ? 128 : entries)));
             }
             const Decoded reference = decode(build(plain, rows, before, {Block::Stored}));
@@ -455,7 +529,8 @@ TEST(PngDecoder, FiltersAndInterlacingGiveThePlainPixels) {
             ASSERT_EQ(reference.code, kPngOk);
             for (int interlace : {0, 1}) {
                 for (const auto& filters : filterSets) {
-                    SCOPED_TRACE(testing::Message() << "interlace " << interlace << " first filter " << filters[0]);
+                    SCOPED_TRACE(testing::Message()
+                                 << "interlace " << interlace << " first filter " << filters[0]);
                     Image im = plain;
                     im.interlace = interlace;
                     const Decoded d = decode(build(im, rows, before, {Block::Dynamic}, filters));
@@ -474,7 +549,8 @@ TEST(PngDecoder, StoredFixedAndDynamicBlocksInOneStream) {
     const Decoded stored = decode(build(im, rows, {}, {Block::Stored}));
     ASSERT_EQ(stored.code, kPngOk);
     EXPECT_EQ(stored.rgba, rows);
-    const Decoded mixed = decode(build(im, rows, {}, {Block::Stored, Block::Fixed, Block::Dynamic, Block::Stored}));
+    const Decoded mixed =
+        decode(build(im, rows, {}, {Block::Stored, Block::Fixed, Block::Dynamic, Block::Stored}));
     ASSERT_EQ(mixed.code, kPngOk);
     EXPECT_EQ(mixed.rgba, rows);
 }
@@ -504,8 +580,9 @@ TEST(PngDecoder, IntegrityChecksAreNotVerified) {
     const Bytes rows = noise(18, 7);
     const Bytes lines = scanlines(im, rows);
     Bytes bad = signature();
-    for (const Bytes& c : {chunk("IHDR", header(im), false), chunk("gAMA", {0, 0, 0xB1, 0x8F}, false),
-                           chunk("IDAT", zlib(lines, {Block::Fixed}, false), false), chunk("IEND", {}, false)})
+    for (const Bytes& c :
+         {chunk("IHDR", header(im), false), chunk("gAMA", {0, 0, 0xB1, 0x8F}, false),
+          chunk("IDAT", zlib(lines, {Block::Fixed}, false), false), chunk("IEND", {}, false)})
         bad.insert(bad.end(), c.begin(), c.end());
     const Decoded d = decode(bad);
     ASSERT_EQ(d.code, kPngOk);
@@ -517,17 +594,18 @@ TEST(PngDecoder, SkipsChunksThatDoNotAffectThePixels) {
     const Bytes rows = noise(18, 8);
     const Decoded plain = decode(build(im, rows));
     ASSERT_EQ(plain.code, kPngOk);
-    const Decoded busy =
-        decode(build(im, rows,
-                     {chunk("gAMA", {0, 0, 0xB1, 0x8F}), chunk("pHYs", Bytes(9, 1)), chunk("zTXt", {'k', 0, 0, 1, 2}),
-                      chunk("prIv", Bytes(5, 3)), chunk("CRIT", Bytes(2, 4)), chunk("bKGD", {0, 1, 0, 2, 0, 3})}));
+    const Decoded busy = decode(build(
+        im, rows,
+        {chunk("gAMA", {0, 0, 0xB1, 0x8F}), chunk("pHYs", Bytes(9, 1)), chunk("zTXt", {'k', 0, 0, 1, 2}),
+         chunk("prIv", Bytes(5, 3)), chunk("CRIT", Bytes(2, 4)), chunk("bKGD", {0, 1, 0, 2, 0, 3})}));
     ASSERT_EQ(busy.code, kPngOk);
     EXPECT_EQ(busy.rgba, plain.rgba);
     EXPECT_TRUE(busy.info.backgroundDefined);
     EXPECT_EQ(busy.info.backgroundBlue, 3);
     // Anything after IEND is ignored, even a broken chunk.
     Bytes trailing = build(im, rows);
-    for (int b : {0xFF, 0xFF, 0xFF, 0xFF, int{'I'}, int{'D'}, int{'A'}, int{'T'}}) trailing.push_back(static_cast<unsigned char>(b));
+    for (int b : {0xFF, 0xFF, 0xFF, 0xFF, int{'I'}, int{'D'}, int{'A'}, int{'T'}})
+        trailing.push_back(static_cast<unsigned char>(b));
     EXPECT_EQ(decode(trailing).rgba, plain.rgba);
 }
 
@@ -570,7 +648,8 @@ TEST(PngDecoder, TheEmbeddedImagesDecode) {
         uint32_t width, height;
         int colourType, depth;
     };
-    const Embedded images[] = {{"VORL_BG", 267, 206, 2, 8}, {"HX_NOTE", 2067, 50, 6, 16}, {"HX_METER", 248, 550, 6, 16}};
+    const Embedded images[] = {
+        {"VORL_BG", 267, 206, 2, 8}, {"HX_NOTE", 2067, 50, 6, 16}, {"HX_METER", 248, 550, 6, 16}};
     for (const Embedded& e : images) {
         SCOPED_TRACE(e.name);
         std::vector<unsigned char> bytes;
@@ -660,11 +739,12 @@ TEST(PngLoaders, GiveBitmapWordsOrNothing) {
 // decoder gives a code or an image, never a crash (the sanitizers watch the rest).
 TEST(PngDecoder, SurvivesFlippedAndTruncatedFiles) {
     std::vector<Bytes> files = {
-        build(image(9, 7, 6, 8), noise(252, 10), {}, {Block::Stored, Block::Fixed, Block::Dynamic}, {0, 1, 2, 3, 4}),
+        build(image(9, 7, 6, 8), noise(252, 10), {}, {Block::Stored, Block::Fixed, Block::Dynamic},
+              {0, 1, 2, 3, 4}),
         build(image(11, 6, 3, 2, 1), noise(18, 11), {chunk("PLTE", palette(4)), chunk("tRNS", {1, 2})},
               {Block::Dynamic}, {4, 1}),
-        build(image(5, 5, 0, 16, 1), noise(50, 12), {chunk("tRNS", {0, 3}), chunk("bKGD", {0, 1})}, {Block::Fixed},
-              {3, 2}),
+        build(image(5, 5, 0, 16, 1), noise(50, 12), {chunk("tRNS", {0, 3}), chunk("bKGD", {0, 1})},
+              {Block::Fixed}, {3, 2}),
     };
     for (const char* name : {"basi0g01.png", "basn3p02.png", "tbrn2c08.png", "s01i3p01.png"}) {
         std::vector<unsigned char> bytes;
@@ -696,8 +776,10 @@ TEST(PngDecoder, SurvivesFlippedAndTruncatedFiles) {
 // All working state belongs to the call, so decodes on two threads (first use of the
 // shared constant tables included) give what they give alone.
 TEST(PngDecoder, DecodesOnTwoThreadsAtOnce) {
-    const Bytes a = build(image(40, 30, 6, 8, 1), noise(4800, 30), {}, {Block::Fixed, Block::Dynamic}, {4, 3});
-    const Bytes b = build(image(33, 20, 3, 4), noise(340, 31), {chunk("PLTE", palette(16))}, {Block::Dynamic}, {1, 2});
+    const Bytes a =
+        build(image(40, 30, 6, 8, 1), noise(4800, 30), {}, {Block::Fixed, Block::Dynamic}, {4, 3});
+    const Bytes b =
+        build(image(33, 20, 3, 4), noise(340, 31), {chunk("PLTE", palette(16))}, {Block::Dynamic}, {1, 2});
     bool same[2] = {true, true};
     auto work = [](const Bytes* file, bool* ok) {
         for (int i = 0; i < 50; ++i) {
@@ -718,8 +800,8 @@ TEST(PngDecoder, DecodesOnTwoThreadsAtOnce) {
 // every time, and the same bytes when it succeeds.
 TEST(PngInflate, AgreesWithABitAtATimeDecoder) {
     std::vector<Bytes> streams;
-    const std::vector<std::vector<Block>> kinds = {{Block::Stored}, {Block::Fixed}, {Block::Dynamic},
-                                                   {Block::Fixed, Block::Stored, Block::Dynamic}};
+    const std::vector<std::vector<Block>> kinds = {
+        {Block::Stored}, {Block::Fixed}, {Block::Dynamic}, {Block::Fixed, Block::Stored, Block::Dynamic}};
     for (size_t k = 0; k < kinds.size(); ++k) {
         Bytes data = noise(300, static_cast<uint32_t>(k + 20));
         for (size_t i = 40; i < 140; ++i) data[i] = static_cast<unsigned char>(i / 9);
@@ -758,8 +840,8 @@ TEST(PngInflate, AgreesWithABitAtATimeDecoder) {
         const bool same = code == expectedCode &&
                           (code != kPngOk || Bytes(out.begin(), out.begin() + produced) == expected);
         if (!same && ++mismatches <= 5)
-            ADD_FAILURE() << "code " << code << " where the reference gives " << expectedCode << " (stream of "
-                          << stream.size() << " bytes, limit " << limit << ")";
+            ADD_FAILURE() << "code " << code << " where the reference gives " << expectedCode
+                          << " (stream of " << stream.size() << " bytes, limit " << limit << ")";
     };
     for (const Bytes& original : streams) {
         ReferenceInflate reference;
@@ -767,7 +849,8 @@ TEST(PngInflate, AgreesWithABitAtATimeDecoder) {
         ASSERT_EQ(reference.run(original.data(), original.size(), 1 << 20, full), kPngOk);
         const size_t limits[] = {full.size(), full.size() - 1, full.size() / 2, 1 << 20};
         for (size_t limit : limits) compare(original, limit);
-        for (size_t n = 0; n < original.size(); ++n) compare(Bytes(original.begin(), original.begin() + n), full.size());
+        for (size_t n = 0; n < original.size(); ++n)
+            compare(Bytes(original.begin(), original.begin() + n), full.size());
         for (size_t i = 0; i < original.size(); ++i) {
             for (int round = 0; round < 3; ++round) {
                 Bytes damaged = original;
@@ -783,6 +866,62 @@ TEST(PngInflate, AgreesWithABitAtATimeDecoder) {
         const size_t n = 1 + next() % 64;
         for (size_t k = 0; k < n; ++k) stream.push_back(static_cast<unsigned char>(next()));
         compare(stream, next() % 600);
+    }
+}
+
+TEST(PngDecoder, AHugeHeaderOverATinyStreamIsShortWithoutClaimingItsSize) {
+    // Scanlines of up to 8 GB over a stream that gives 300 bytes: the decoder must
+    // neither try to hold a scanline nor the output (a 32-bit build could not, and
+    // would answer "too large" instead of what the data says).
+    const Bytes stream = zlib(noise(300, 5), {Block::Fixed});
+    struct Case {
+        uint32_t width, height;
+        int colourType, depth, interlace;
+    } cases[] = {{(1u << 30) - 1, 1, 6, 16, 0}, {(1u << 29) + 3, 1, 2, 16, 1}, {1u << 28, 3, 0, 8, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const Decoded d =
+            decode(file(image(c.width, c.height, c.colourType, c.depth, c.interlace), idat(stream)));
+        EXPECT_EQ(d.code, kPngImageDataShort);
+    }
+}
+
+// Takes what the windowed inflater hands over.
+struct Collected final : jt::image::InflateSink {
+    Bytes bytes;
+    void take(const unsigned char* data, size_t size) override {
+        bytes.insert(bytes.end(), data, data + size);
+    }
+};
+
+TEST(PngInflate, ThroughAWindowTheFarthestBackReferenceStillReaches) {
+    // 40000 literals, then copies of 258 bytes from exactly 32768 back, the farthest a
+    // distance code reaches, across many slides of the smallest window.
+    BitWriter w;
+    Bytes expected = noise(40000, 99);
+    w.bits(1, 1);
+    w.bits(1, 2);  // fixed codes
+    for (unsigned char c : expected) fixedSymbol(w, c);
+    for (int copy = 0; copy < 600; ++copy) {
+        fixedSymbol(w, 285);  // length 258
+        w.code(29, 5);        // distances 24577 and up
+        w.bits(8191, 13);
+        for (int i = 0; i < 258; ++i) expected.push_back(expected[expected.size() - 32768]);
+    }
+    fixedSymbol(w, 256);
+    Bytes stream = {0x78, 0x01};
+    stream.insert(stream.end(), w.bytes().begin(), w.bytes().end());
+    put32(stream, adler32(expected));
+    for (size_t window : {jt::image::kMinInflateWindow, jt::image::kMinInflateWindow + 7}) {
+        SCOPED_TRACE(window);
+        Bytes buffer(window + jt::image::kInflateSlack);
+        Collected sink;
+        size_t produced = 0;
+        ASSERT_EQ(jt::image::inflateZlibTo(stream.data(), stream.size(), buffer.data(), window, 1 << 20, sink,
+                                           produced),
+                  kPngOk);
+        EXPECT_EQ(produced, expected.size());
+        EXPECT_TRUE(sink.bytes == expected);
     }
 }
 

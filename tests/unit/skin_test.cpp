@@ -14,6 +14,7 @@
 #include "gui/JtPrimitives.h"
 #include "gui/JtSurface.h"
 #include "gui/JtTextGdi.h"
+#include "image/JtSharedImages.h"
 #include "image/PngDecoder.h"
 #include "platform/Platform.h"
 #include "skin/JtControlFactory.h"
@@ -1371,6 +1372,46 @@ TEST_F(SkinTest, EmbeddedSkin) {
     EXPECT_EQ(cents.page(), 1);
     EXPECT_EQ(static_cast<const ProbeControl&>(cents).args,
               (std::vector<std::string>{"NoteInt", "CentInt", "meter"}));
+}
+
+TEST_F(SkinTest, EmbeddedImagesAreSharedBetweenSkinsAndFreedWithTheLast) {
+    std::unique_ptr<JtSkin> first(loadEmbeddedSkin(factory));
+    std::unique_ptr<JtSkin> second(loadEmbeddedSkin(factory));
+    ASSERT_TRUE(first && second);
+    struct Image {
+        const char* resource;
+        const char* module;
+    };
+    std::vector<std::weak_ptr<const JtBitmap>> decoded;
+    for (const Image& i :
+         {Image{"background", "VORL_BG"}, Image{"note", "HX_NOTE"}, Image{"meter", "HX_METER"}}) {
+        SCOPED_TRACE(i.resource);
+        const auto* mine = static_cast<const JtImageResource*>(first->findResource(i.resource));
+        const auto* yours = static_cast<const JtImageResource*>(second->findResource(i.resource));
+        ASSERT_TRUE(mine && yours);
+        // Each skin has its own resource; the pixels behind them are decoded once.
+        EXPECT_NE(mine, yours);
+        EXPECT_EQ(&mine->bitmap(), &yours->bitmap());
+        const std::shared_ptr<const JtBitmap> shared = loadSharedImageResource(i.module, "PNG_FILE");
+        ASSERT_TRUE(shared);
+        EXPECT_EQ(shared.get(), &mine->bitmap());
+        decoded.push_back(shared);
+    }
+    // The second skin's images outlive the first skin.
+    const auto* note = static_cast<const JtImageResource*>(second->findResource("note"));
+    std::unique_ptr<JtBitmap> fresh = loadImageResource("HX_NOTE", "PNG_FILE");
+    ASSERT_TRUE(fresh);
+    first.reset();
+    const JtBitmap& kept = note->bitmap();
+    ASSERT_EQ(kept.width, fresh->width);
+    ASSERT_EQ(kept.height, fresh->height);
+    EXPECT_EQ(
+        std::memcmp(kept.pixels.get(), fresh->pixels.get(),
+                    sizeof(uint32_t) * static_cast<size_t>(kept.width) * static_cast<size_t>(kept.height)),
+        0);
+    for (const auto& d : decoded) EXPECT_FALSE(d.expired());
+    second.reset();
+    for (const auto& d : decoded) EXPECT_TRUE(d.expired()) << "an image outlived the last skin";
 }
 
 #ifndef _WIN32

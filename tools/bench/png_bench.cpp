@@ -1,23 +1,76 @@
 // Our PNG decoder side by side with Debian's libpng and stb_image, all producing 8-bit
-// RGBA: on the PNG suite (every image that decodes) and on three larger images made
-// here with libpng's encoder at start-up. Throughput is MB of RGBA output per second;
-// the counter x_libpng on our rows is libpng's time over ours for the same input.
+// RGBA: on the PNG suite (every image that decodes) and on four larger images made
+// here with libpng's encoder at start-up. Throughput is MB of RGBA output per second.
+// On our rows libpng decodes the same inputs in the same iterations, interleaved with
+// ours: the counter x_libpng is its time over ours (goal: at least 1.5). The
+// peak_memory rows give the most our decoder holds at once over the output's size,
+// summed over the workload's inputs (goal: at most 1.5); the allocations counted are
+// the decoder's own (operator new), the input copy a loader makes is not among them.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <png.h>
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "image/PngDecoder.h"
+
+// ---- the decoder's memory: every operator new of the process, counted -----------
+
+// The replacement operators below pair malloc with free themselves; the compiler sees
+// only the new and delete around them once they are inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<size_t> gLiveBytes{0};
+std::atomic<size_t> gPeakBytes{0};
+
+void* trackedAlloc(size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) return nullptr;
+    const size_t live = gLiveBytes.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
+    size_t peak = gPeakBytes.load();
+    while (live > peak && !gPeakBytes.compare_exchange_weak(peak, live)) {
+    }
+    return p;
+}
+
+void trackedFree(void* p) {
+    if (!p) return;
+    gLiveBytes.fetch_sub(malloc_usable_size(p));
+    std::free(p);
+}
+}  // namespace
+
+void* operator new(size_t n) {
+    if (void* p = trackedAlloc(n)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t n) {
+    if (void* p = trackedAlloc(n)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(size_t n, const std::nothrow_t&) noexcept { return trackedAlloc(n); }
+void* operator new[](size_t n, const std::nothrow_t&) noexcept { return trackedAlloc(n); }
+void operator delete(void* p) noexcept { trackedFree(p); }
+void operator delete[](void* p) noexcept { trackedFree(p); }
+void operator delete(void* p, size_t) noexcept { trackedFree(p); }
+void operator delete[](void* p, size_t) noexcept { trackedFree(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { trackedFree(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { trackedFree(p); }
 
 namespace {
 
@@ -96,7 +149,8 @@ Decoder libpngDecoder() {
 Decoder stbDecoder() {
     return [](const Input& in) {
         int w, h, n;
-        unsigned char* p = stbi_load_from_memory(in.file.data(), static_cast<int>(in.file.size()), &w, &h, &n, 4);
+        unsigned char* p =
+            stbi_load_from_memory(in.file.data(), static_cast<int>(in.file.size()), &w, &h, &n, 4);
         benchmark::DoNotOptimize(p);
         stbi_image_free(p);
         return p != nullptr;
@@ -125,7 +179,8 @@ Bytes encode(uint32_t w, uint32_t h, int depth, int colourType, int interlace, c
         return {};
     }
     png_set_write_fn(png, &writer, writeToMemory, flushNothing);
-    png_set_IHDR(png, info, w, h, depth, colourType, interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, w, h, depth, colourType, interlace, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     png_write_info(png, info);
     const size_t stride = rows.size() / h;
@@ -153,7 +208,8 @@ double photoValue(uint32_t x, uint32_t y, int channel) {
     v += 0.15 * std::sin((fx + fy) * 23.0 + channel * 1.3);
     const double dx = fx - 0.6, dy = fy - 0.4;
     v += 0.2 * std::exp(-(dx * dx + dy * dy) * 18.0);
-    v += ((hashNoise(x * 7919u + y * 104729u + static_cast<uint32_t>(channel)) & 0xFF) - 127.5) / 255.0 * 0.06;
+    v +=
+        ((hashNoise(x * 7919u + y * 104729u + static_cast<uint32_t>(channel)) & 0xFF) - 127.5) / 255.0 * 0.06;
     return std::min(1.0, std::max(0.0, v));
 }
 
@@ -182,7 +238,8 @@ Input strip16() {
             const double px = x - 128.0, py = 230.0 - fy;
             const double along = px * std::sin(angle) + py * std::cos(angle);
             const double across = px * std::cos(angle) - py * std::sin(angle);
-            const double needle = along > 0 && along < 200 ? std::max(0.0, 1.0 - std::fabs(across) / 3.0) : 0.0;
+            const double needle =
+                along > 0 && along < 200 ? std::max(0.0, 1.0 - std::fabs(across) / 3.0) : 0.0;
             const double radius = std::sqrt(px * px + py * py);
             const double ring = std::max(0.0, 1.0 - std::fabs(radius - 210.0) / 2.0);
             const double face = std::min(1.0, std::max(0.0, (226.0 - radius) / 2.0));
@@ -208,6 +265,24 @@ Input strip16() {
             size_t{w} * h * 4};
 }
 
+// A 12-megapixel photograph in 16 bits per sample, the largest class a skin author
+// might export.
+Input photo16() {
+    const uint32_t w = 4000, h = 3000;
+    Bytes rows(size_t{w} * h * 8);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const uint32_t v = c == 3 ? 65535u - ((x + y) >> 3) % 4096u
+                                          : static_cast<uint32_t>(std::lround(photoValue(x, y, c) * 65535.0));
+                unsigned char* s16 = &rows[(size_t{y} * w + x) * 8 + static_cast<size_t>(c) * 2];
+                s16[0] = static_cast<unsigned char>(v >> 8);
+                s16[1] = static_cast<unsigned char>(v);
+            }
+    return {"photo 4000x3000 RGBA16", encode(w, h, 16, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, rows),
+            size_t{w} * h * 4};
+}
+
 Input interlacedPalette() {
     const uint32_t w = 1024, h = 1024;
     std::vector<png_color> palette(256);
@@ -217,12 +292,13 @@ Input interlacedPalette() {
     Bytes rows(size_t{w} * h);
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x) {
-            const int r = static_cast<int>(photoValue(x, y, 0) * 7.99), g = static_cast<int>(photoValue(x, y, 1) * 7.99),
+            const int r = static_cast<int>(photoValue(x, y, 0) * 7.99),
+                      g = static_cast<int>(photoValue(x, y, 1) * 7.99),
                       b = static_cast<int>(photoValue(x, y, 2) * 3.99);
             rows[size_t{y} * w + x] = static_cast<unsigned char>(r | (g << 3) | (b << 6));
         }
-    return {"palette 1024x1024 interlaced", encode(w, h, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_ADAM7, rows, palette),
-            size_t{w} * h * 4};
+    return {"palette 1024x1024 interlaced",
+            encode(w, h, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_ADAM7, rows, palette), size_t{w} * h * 4};
 }
 
 std::vector<Input> suite() {
@@ -249,11 +325,15 @@ std::vector<Input> suite() {
 }
 
 const std::vector<std::vector<Input>>& workloads() {
-    static const std::vector<std::vector<Input>> all = {suite(), {photo()}, {strip16()}, {interlacedPalette()}};
+    static const std::vector<std::vector<Input>> all = {
+        suite(), {photo()}, {strip16()}, {interlacedPalette()}, {photo16()}};
     return all;
 }
 const char* const kWorkloadNames[] = {"suite", "photo_rgba8_1024", "strip_rgba16_256x2560",
-                                      "palette_adam7_1024"};
+                                      "palette_adam7_1024", "photo_rgba16_4000x3000"};
+constexpr size_t kWorkloads = sizeof kWorkloadNames / sizeof kWorkloadNames[0];
+constexpr double kGoalTimesLibpng = 1.5;
+constexpr double kGoalPeakOverOutput = 1.5;
 
 bool decodeAll(const Decoder& d, const std::vector<Input>& inputs) {
     bool ok = true;
@@ -261,31 +341,11 @@ bool decodeAll(const Decoder& d, const std::vector<Input>& inputs) {
     return ok;
 }
 
-// libpng's seconds per pass over a workload, measured once per workload.
-double libpngSeconds(size_t workload) {
-    static std::vector<double> cache(4, 0.0);
-    if (cache[workload] == 0.0) {
-        const Decoder d = libpngDecoder();
-        const auto& inputs = workloads()[workload];
-        std::vector<double> samples;
-        for (int round = 0; round < 7; ++round) {
-            int passes = 0;
-            const auto start = std::chrono::steady_clock::now();
-            double elapsed = 0;
-            do {
-                decodeAll(d, inputs);
-                ++passes;
-                elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            } while (elapsed < 0.05);
-            samples.push_back(elapsed / passes);
-        }
-        std::sort(samples.begin(), samples.end());
-        cache[workload] = samples[samples.size() / 2];
-    }
-    return cache[workload];
+double seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void run(benchmark::State& state, size_t workload, Decoder (*make)(), bool ratio) {
+void run(benchmark::State& state, size_t workload, Decoder (*make)(), bool interleaved) {
     const auto& inputs = workloads()[workload];
     size_t bytes = 0, fileBytes = 0;
     for (const Input& in : inputs) {
@@ -293,34 +353,81 @@ void run(benchmark::State& state, size_t workload, Decoder (*make)(), bool ratio
         fileBytes += in.file.size();
     }
     const Decoder d = make();
+    const Decoder peer = libpngDecoder();
     if (!decodeAll(d, inputs)) {
         state.SkipWithError("an input did not decode");
         return;
     }
-    const double reference = ratio ? libpngSeconds(workload) : 0.0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) decodeAll(d, inputs);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double own = 0.0, theirs = 0.0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        decodeAll(d, inputs);
+        const double mine = seconds(start);
+        own += mine;
+        state.SetIterationTime(mine);
+        if (interleaved) {
+            start = std::chrono::steady_clock::now();
+            decodeAll(peer, inputs);
+            theirs += seconds(start);
+        }
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
     state.counters["images"] = static_cast<double>(inputs.size());
     state.counters["file_kB"] = static_cast<double>(fileBytes) / 1024.0;
-    if (ratio && state.iterations()) state.counters["x_libpng"] = reference / (seconds / static_cast<double>(state.iterations()));
+    if (interleaved && own > 0.0) {
+        const double ratio = theirs / own;
+        state.counters["x_libpng"] = ratio;
+        char label[96];
+        std::snprintf(label, sizeof label, "x_libpng %.2f, goal >= %.1f: %s", ratio, kGoalTimesLibpng,
+                      ratio >= kGoalTimesLibpng ? "met" : "NOT met");
+        state.SetLabel(label);
+    }
+}
+
+// The most our decoder holds at once while decoding, over the output, summed over the
+// inputs of the workload (so the suite's tiny images count by their size).
+void peakMemory(benchmark::State& state, size_t workload) {
+    const auto& inputs = workloads()[workload];
+    Bytes scratch;
+    double peaks = 0.0, outputs = 0.0;
+    for (auto _ : state) {
+        for (const Input& in : inputs) {
+            scratch.assign(in.file.begin(), in.file.end());
+            const size_t before = gLiveBytes.load();
+            gPeakBytes.store(before);
+            PngInfo info;
+            std::unique_ptr<unsigned char[]> rgba;
+            if (decodePng(scratch.data(), scratch.size(), info, rgba) != kPngOk || !in.outputBytes) continue;
+            peaks += static_cast<double>(gPeakBytes.load() - before);
+            outputs += static_cast<double>(in.outputBytes);
+        }
+    }
+    const double ratio = outputs > 0.0 ? peaks / outputs : 0.0;
+    state.counters["peak_over_output"] = ratio;
+    char label[96];
+    std::snprintf(label, sizeof label, "peak/output %.2f, goal <= %.1f: %s", ratio, kGoalPeakOverOutput,
+                  ratio <= kGoalPeakOverOutput ? "met" : "NOT met");
+    state.SetLabel(label);
 }
 
 void registerAll() {
-    for (size_t w = 0; w < 4; ++w) {
+    for (size_t w = 0; w < kWorkloads; ++w) {
         const std::string base = kWorkloadNames[w];
-        benchmark::RegisterBenchmark((base + "/ours").c_str(), [w](benchmark::State& s) { run(s, w, oursDecoder, true); })
+        benchmark::RegisterBenchmark((base + "/ours").c_str(),
+                                     [w](benchmark::State& s) { run(s, w, oursDecoder, true); })
             ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+            ->UseManualTime();
         benchmark::RegisterBenchmark((base + "/libpng").c_str(),
                                      [w](benchmark::State& s) { run(s, w, libpngDecoder, false); })
             ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+            ->UseManualTime();
         benchmark::RegisterBenchmark((base + "/stb_image").c_str(),
                                      [w](benchmark::State& s) { run(s, w, stbDecoder, false); })
             ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+            ->UseManualTime();
+        benchmark::RegisterBenchmark((base + "/ours_peak_memory").c_str(), [w](benchmark::State& s) {
+            peakMemory(s, w);
+        })->Iterations(1);
     }
 }
 

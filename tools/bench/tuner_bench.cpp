@@ -46,7 +46,7 @@ constexpr uint32_t kPeerWindow = 2048;
 const int kBlocks[] = {1, 16, 64, 512, 4096};
 
 // The goals, as ratios measured in the same run.
-constexpr double kToneGoal = 0.4;        // tone, tuner / schmitt
+constexpr double kToneGoal = 0.4;        // tone (the golden pluck), tuner / schmitt
 constexpr double kNoiseGoal = 0.7;       // white and pink noise, tuner / schmitt
 constexpr double kSmallBlockGoal = 1.1;  // 16-frame blocks / 512-frame blocks, per frame
 constexpr double kWineGoal = 1.3;        // the 32-bit figure / the native figure
@@ -268,7 +268,7 @@ void audioPath(benchmark::State& state, Kind kind, double rate) {
     state.counters["x16"] = small;
     state.counters["x_copy"] = medianRatio(*byName["b512"], *byName["copy"]);
     std::string label = verdict("16/512", small, kSmallBlockGoal);
-    const double goal = kind == Kind::Tone ? kToneGoal : kNoiseGoal;
+    const double goal = benchsignals::isTone(kind) ? kToneGoal : kNoiseGoal;
     const std::string key =
         std::string(benchsignals::name(kind)) + "/" + std::to_string(static_cast<int>(rate));
 #if defined(_WIN32)
@@ -289,7 +289,10 @@ void audioPath(benchmark::State& state, Kind kind, double rate) {
     const double peer = medianRatio(*byName["b512"], *byName["schmitt"]);
     state.counters["x_schmitt"] = peer;
     state.counters["x_yinfft"] = medianRatio(*byName["b512"], *byName["yinfft"]);
-    label += "; " + verdict("tuner/schmitt", peer, goal);
+    // The tone goal was set on the golden pluck; the strings are the harder tone, with
+    // many candidates at every crossing, and are held to it as well.
+    label +=
+        "; " + verdict(kind == Kind::Strings ? "tuner/schmitt (harder tone)" : "tuner/schmitt", peer, goal);
     if (const char* path = std::getenv("ORVANE_NATIVE_FIGURES")) {
         std::ofstream out(path, std::ios::app);
         out << benchsignals::name(kind) << " " << static_cast<int>(rate) << " " << state.counters["schmitt"]
@@ -301,7 +304,7 @@ void audioPath(benchmark::State& state, Kind kind, double rate) {
 
 struct Registrar {
     Registrar() {
-        for (Kind kind : {Kind::Tone, Kind::White, Kind::Pink})
+        for (Kind kind : {Kind::Pluck, Kind::Strings, Kind::White, Kind::Pink})
             for (double rate : {44100.0, 96000.0, 192000.0}) {
                 const std::string name = std::string("audio/") + benchsignals::name(kind) + "/" +
                                          std::to_string(static_cast<int>(rate));

@@ -1,14 +1,15 @@
 // One contestant of the audio-path benchmark on one signal, for valgrind's instruction
 // counts, which do not depend on the machine's load:
 //
-//   valgrind --tool=callgrind --toggle-collect=measure tuner_instructions tuner|schmitt|yinfft|copy
-//   tone|white|pink
+//   valgrind --tool=callgrind --toggle-collect='*measure*' tuner_instructions
+//   tuner|schmitt|yinfft|copy pluck|strings|white|pink [block frames]
 //
 // The signal first runs for one second uncounted, then kFrames frames through measure().
 #include <aubio/aubio.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -18,8 +19,8 @@
 namespace {
 
 constexpr double kRate = 44100.0;
-constexpr size_t kBlock = 512;
-constexpr size_t kFrames = 44100 * 2;
+constexpr size_t kHop = 512;           // the peers' hop, and the tuner's block unless one is given
+constexpr size_t kFrames = 172 * 512;  // about two seconds, whole blocks of every size up to 2048
 
 struct Run {
     const std::vector<float>* signal;
@@ -27,7 +28,8 @@ struct Run {
     aubio_pitch_t* pitch = nullptr;
     fvec_t* in = nullptr;
     fvec_t* out = nullptr;
-    std::vector<float> outLeft = std::vector<float>(kBlock), outRight = std::vector<float>(kBlock);
+    size_t block = kHop;
+    std::vector<float> outLeft = std::vector<float>(4096), outRight = std::vector<float>(4096);
 };
 
 void block(Run& r, size_t start) {
@@ -35,36 +37,46 @@ void block(Run& r, size_t start) {
     if (r.tuner) {
         float* in[2] = {const_cast<float*>(s), const_cast<float*>(s)};
         float* out[2] = {r.outLeft.data(), r.outRight.data()};
-        r.tuner->processReplacing(in, out, static_cast<VstInt32>(kBlock));
+        r.tuner->processReplacing(in, out, static_cast<VstInt32>(r.block));
     } else if (r.pitch) {
-        for (size_t i = 0; i < kBlock; ++i) r.in->data[i] = s[i] + s[i];
+        for (size_t i = 0; i < r.block; ++i) r.in->data[i] = s[i] + s[i];
         aubio_pitch_do(r.pitch, r.in, r.out);
     } else {
-        std::copy(s, s + kBlock, r.outLeft.begin());
-        std::copy(s, s + kBlock, r.outRight.begin());
+        std::copy(s, s + r.block, r.outLeft.begin());
+        std::copy(s, s + r.block, r.outRight.begin());
     }
 }
 
 __attribute__((noinline)) void measure(Run& r, size_t& at) {
-    for (size_t done = 0; done < kFrames; done += kBlock) {
-        if (at + kBlock > r.signal->size()) at = 0;
+    for (size_t done = 0; done < kFrames; done += r.block) {
+        if (at + r.block > r.signal->size()) at = 0;
         block(r, at);
-        at += kBlock;
+        at += r.block;
     }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: tuner_instructions tuner|schmitt|yinfft|copy tone|white|pink\n");
+    benchsignals::Kind kind = benchsignals::Kind::Pluck;
+    bool known = false;
+    for (benchsignals::Kind k : {benchsignals::Kind::Pluck, benchsignals::Kind::Strings,
+                                 benchsignals::Kind::White, benchsignals::Kind::Pink})
+        if (argc >= 3 && std::strcmp(argv[2], benchsignals::name(k)) == 0) {
+            kind = k;
+            known = true;
+        }
+    Run r;
+    // Only the tuner takes other blocks: the peers' hop is their window's step.
+    if (argc == 4 && std::strcmp(argv[1], "tuner") == 0) r.block = std::strtoul(argv[3], nullptr, 10);
+    if (argc < 3 || argc > 4 || !known || r.block < 1 || r.block > 2048 || kFrames % r.block != 0) {
+        std::fprintf(stderr,
+                     "usage: tuner_instructions tuner|schmitt|yinfft|copy pluck|strings|white|pink "
+                     "[tuner block frames, dividing %zu]\n",
+                     kFrames);
         return 2;
     }
-    benchsignals::Kind kind = benchsignals::Kind::Tone;
-    if (std::strcmp(argv[2], "white") == 0) kind = benchsignals::Kind::White;
-    if (std::strcmp(argv[2], "pink") == 0) kind = benchsignals::Kind::Pink;
     const std::vector<float> signal = benchsignals::make(kind, kRate);
-    Run r;
     r.signal = &signal;
     TunerPlugin tuner(nullptr);
     if (std::strcmp(argv[1], "tuner") == 0) {
@@ -72,15 +84,15 @@ int main(int argc, char** argv) {
         tuner.resume();
         r.tuner = &tuner;
     } else if (std::strcmp(argv[1], "copy") != 0) {
-        r.pitch = new_aubio_pitch(argv[1], 2048, kBlock, static_cast<uint_t>(kRate));
+        r.pitch = new_aubio_pitch(argv[1], 2048, kHop, static_cast<uint_t>(kRate));
         if (!r.pitch) return 2;
-        r.in = new_fvec(kBlock);
+        r.in = new_fvec(kHop);
         r.out = new_fvec(1);
     }
     size_t at = 0;
-    for (size_t done = 0; done < static_cast<size_t>(kRate); done += kBlock) {
+    for (size_t done = 0; done + r.block <= static_cast<size_t>(kRate); done += r.block) {
         block(r, at);
-        at += kBlock;
+        at += r.block;
     }
     measure(r, at);
     std::printf("%zu frames\n", kFrames);

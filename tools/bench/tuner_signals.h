@@ -1,17 +1,35 @@
 #pragma once
-// The signals the audio-path benchmarks feed: a sequence of plucked guitar strings (a
-// tone most of the time), white noise and pink noise, the two a tuner on a live
-// microphone hears between notes. Stereo, both channels the same. Made with + - * /
-// only, so every build sees the same samples.
+// The signals the audio-path benchmarks feed: the golden tests' plucked tone re-plucked
+// every second, a sequence of plucked guitar strings (a tone whose harmonics cross the
+// threshold several times a period, so every crossing has many candidates), white
+// noise and pink noise, the two a tuner on a live microphone hears between notes.
+// Stereo, both channels the same. Made with + - * / only, so every build sees the same
+// samples.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "unit/analysis_signals.h"
+
 namespace benchsignals {
 
-enum class Kind { Tone, White, Pink };
+enum class Kind { Pluck, Strings, White, Pink };
 
-inline const char* name(Kind k) { return k == Kind::Tone ? "tone" : k == Kind::White ? "white" : "pink"; }
+inline const char* name(Kind k) {
+    switch (k) {
+        case Kind::Pluck:
+            return "pluck";
+        case Kind::Strings:
+            return "strings";
+        case Kind::White:
+            return "white";
+        case Kind::Pink:
+            return "pink";
+    }
+    return "";
+}
+
+inline bool isTone(Kind k) { return k == Kind::Pluck || k == Kind::Strings; }
 
 class Random {
 public:
@@ -68,9 +86,19 @@ inline void noise(Kind kind, double rate, std::vector<float>& out) {
     }
 }
 
+// The golden pluck (441 Hz at 44.1 kHz, where the first second is the golden signal
+// itself), plucked anew every second for three seconds; its period scales with the rate.
+inline void golden(double rate, std::vector<float>& out) {
+    const int period = static_cast<int>(rate / 441.0 + 0.5);
+    const std::vector<float> second = signals::pluck(period, 0.996, 1234u, static_cast<int>(rate));
+    for (int k = 0; k < 3; ++k) out.insert(out.end(), second.begin(), second.end());
+}
+
 inline std::vector<float> make(Kind kind, double rate) {
     std::vector<float> out;
-    if (kind == Kind::Tone)
+    if (kind == Kind::Pluck)
+        golden(rate, out);
+    else if (kind == Kind::Strings)
         plucks(rate, out);
     else
         noise(kind, rate, out);

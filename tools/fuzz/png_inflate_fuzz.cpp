@@ -1,6 +1,6 @@
 // The table-driven inflater against the bit-at-a-time reference on arbitrary
-// streams: the first two bytes give the output limit, the rest is the zlib stream.
-// Any difference in code or output is a finding.
+// streams, whole and through the smallest window: the first two bytes give the output
+// limit, the rest is the zlib stream. Any difference in code or output is a finding.
 #include <cstdint>
 #include <algorithm>
 #include <cstdlib>
@@ -8,6 +8,13 @@
 
 #include "image/Inflater.h"
 #include "unit/png_reference_inflate.h"
+
+namespace {
+struct Keep final : jt::image::InflateSink {
+    std::vector<unsigned char> bytes;
+    void take(const unsigned char* p, size_t n) override { bytes.insert(bytes.end(), p, p + n); }
+};
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
@@ -22,5 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (code != expectedCode) std::abort();
     if (code == 0 && (produced != expected.size() || !std::equal(expected.begin(), expected.end(), out.begin())))
         std::abort();
+    std::vector<unsigned char> window(jt::image::kMinInflateWindow + jt::image::kInflateSlack);
+    Keep sink;
+    size_t through = 0;
+    const int windowed = jt::image::inflateZlibTo(stream.data(), stream.size(), window.data(),
+                                                  jt::image::kMinInflateWindow, limit, sink, through);
+    if (windowed != code) std::abort();
+    if (code == 0 && (through != produced || sink.bytes != expected)) std::abort();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Feeds arbitrary text to the skin parser with the factory the plug-in uses: the
-// tuner effect itself, the real resource kinds (the embedded images, skin
-// fonts read from a fixture folder) and whatever controls are registered. Whatever
+// tuner effect itself, the real resource kinds (the embedded images, decoded once
+// and shared as between instances; skin fonts read from a fixture folder) and
+// whatever controls are registered. Whatever
 // it accepts is then attached and painted once. Nothing may crash, leak, or read or
 // write out of bounds. The same text parsed again with a reporter (as orvane-skin
 // parses) must give the same skin, and lines counted forward, the refused one last.
@@ -91,6 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return tuner;
     }();
     JtControlFactory factory(plugin, kFrameworkControls, kCentDisplayCreators);
+    // Held for the whole run, as a first instance holds them for the next: the
+    // embedded images are decoded once, and every fuzzed skin shares them.
+    static JtSkin* const embedded = loadEmbeddedSkin(factory);
+    (void)embedded;
     JtMemoryStream stream(data, size);
     std::unique_ptr<JtSkin> skin(parseSkin(&stream, factory));
     OrderedReporter reporter;

@@ -562,59 +562,82 @@ int editorCommand(const Args& args) {
             nextIdle += kIdleIntervalMs;
         }
         pumpMessages(editors, paints, hostKeyDowns);
-        if (nextReopen < o.reopen.size() && elapsed >= o.reopen[nextReopen]) {
-            for (Editor& e : editors) {
-                e.plugin->dispatch(effEditClose);
-                e.plugin->dispatch(effEditOpen, 0, 0, e.frame);
-            }
-            std::printf("reopened at %.2f s\n", elapsed);
-            ++nextReopen;
-        }
-        // Every gesture due now, each handled before the next is routed, so a press
-        // that took the capture decides where the release of the same moment goes.
-        while (nextGesture < o.gestures.size() && elapsed >= o.gestures[nextGesture].at) {
-            const Gesture& g = o.gestures[nextGesture++];
-            static const char* const kKinds[] = {"press", "move", "release", "steal capture", "steal focus"};
-            if (g.kind == Gesture::stealCapture || g.kind == Gesture::stealFocus) {
-                // Announced first: the editor hears of the loss at once, inside the call,
-                // and what it sends the host then belongs after this line.
-                std::printf("gesture %.2f s: %s to the host window\n", g.at, kKinds[g.kind]);
+        // Everything due is handled in the order of its moment, whatever its kind, and
+        // the queue is emptied after each input: a host that fell behind (a loaded
+        // machine) must not reopen the editor before the click and the typing meant
+        // for the old one, nor end the run with keystrokes still queued.
+        for (;;) {
+            enum class Due { none, reopen, gesture, typing, shot };
+            Due due = Due::none;
+            double dueAt = elapsed;
+            // Of equal moments: reopening first, then gestures, typing and a screenshot
+            // of the outcome.
+            auto consider = [&](size_t next, size_t count, double at, Due kind) {
+                if (next < count && at <= dueAt && (due == Due::none || at < dueAt)) due = kind, dueAt = at;
+            };
+            consider(nextReopen, o.reopen.size(), nextReopen < o.reopen.size() ? o.reopen[nextReopen] : 0.0,
+                     Due::reopen);
+            consider(nextGesture, o.gestures.size(),
+                     nextGesture < o.gestures.size() ? o.gestures[nextGesture].at : 0.0, Due::gesture);
+            consider(nextTyping, o.typing.size(),
+                     nextTyping < o.typing.size() ? o.typing[nextTyping].at : 0.0, Due::typing);
+            consider(nextShot, o.moments.size(), nextShot < o.moments.size() ? o.moments[nextShot] : 0.0,
+                     Due::shot);
+            if (due == Due::none) break;
+            if (due == Due::reopen) {
+                for (Editor& e : editors) {
+                    e.plugin->dispatch(effEditClose);
+                    e.plugin->dispatch(effEditOpen, 0, 0, e.frame);
+                }
+                std::printf("reopened at %.2f s\n", elapsed);
+                ++nextReopen;
+            } else if (due == Due::gesture) {
+                // Each gesture is handled before the next is routed, so a press that
+                // took the capture decides where the release of the same moment goes.
+                const Gesture& g = o.gestures[nextGesture++];
+                static const char* const kKinds[] = {"press", "move", "release", "steal capture",
+                                                     "steal focus"};
+                if (g.kind == Gesture::stealCapture || g.kind == Gesture::stealFocus) {
+                    // Announced first: the editor hears of the loss at once, inside the
+                    // call, and what it sends the host then belongs after this line.
+                    std::printf("gesture %.2f s: %s to the host window\n", g.at, kKinds[g.kind]);
+                    std::fflush(stdout);
+                    if (g.kind == Gesture::stealCapture)
+                        SetCapture(host);
+                    else
+                        SetFocus(host);
+                } else {
+                    const size_t i = static_cast<size_t>(g.instance);
+                    const char* who = deliverMouse(editors[i], host, g, buttons[i]);
+                    std::printf("gesture %.2f s: %s %ld,%ld%s%s%s to %s\n", g.at, kKinds[g.kind], g.x, g.y,
+                                g.right ? " right" : "", g.shift ? " shift" : "", g.control ? " ctrl" : "",
+                                who);
+                }
                 std::fflush(stdout);
-                if (g.kind == Gesture::stealCapture)
-                    SetCapture(host);
-                else
-                    SetFocus(host);
+            } else if (due == Due::typing) {
+                // Keystrokes go to the foreground window's thread: make sure that is ours.
+                // (Activating it again when it already is would move the focus to it.)
+                if (GetForegroundWindow() != host) SetForegroundWindow(host);
+                if (!typeKeys(o.typing[nextTyping].keys))
+                    return failUsage("--type: unknown key in " + o.typing[nextTyping].keys);
+                ++nextTyping;
             } else {
-                const size_t i = static_cast<size_t>(g.instance);
-                const char* who = deliverMouse(editors[i], host, g, buttons[i]);
-                std::printf("gesture %.2f s: %s %ld,%ld%s%s%s to %s\n", g.at, kKinds[g.kind], g.x, g.y,
-                            g.right ? " right" : "", g.shift ? " shift" : "", g.control ? " ctrl" : "", who);
+                UpdateWindow(host);
+                std::vector<uint32_t> pixels;
+                int w = 0, h = 0;
+                const std::string path = shotPath(o, o.moments[nextShot]);
+                std::vector<unsigned char> png;
+                if (captureWindow(captureTarget, pixels, w, h)) png = encodePng(pixels, w, h);
+                if (!png.empty() && writeBinaryFile(path.c_str(), png.data(), png.size(), error)) {
+                    std::printf("screenshot %.2f s (%d x %d): %s\n", o.moments[nextShot], w, h, path.c_str());
+                } else {
+                    std::fprintf(stderr, "orvane-host: screenshot %s failed %s\n", path.c_str(),
+                                 error.c_str());
+                    failedShot = true;
+                }
+                ++nextShot;
             }
-            std::fflush(stdout);
             pumpMessages(editors, paints, hostKeyDowns);
-        }
-        if (nextTyping < o.typing.size() && elapsed >= o.typing[nextTyping].at) {
-            // Keystrokes go to the foreground window's thread: make sure that is ours.
-            // (Activating it again when it already is would move the focus to it.)
-            if (GetForegroundWindow() != host) SetForegroundWindow(host);
-            if (!typeKeys(o.typing[nextTyping].keys))
-                return failUsage("--type: unknown key in " + o.typing[nextTyping].keys);
-            ++nextTyping;
-        }
-        if (nextShot < o.moments.size() && elapsed >= o.moments[nextShot]) {
-            UpdateWindow(host);
-            std::vector<uint32_t> pixels;
-            int w = 0, h = 0;
-            const std::string path = shotPath(o, o.moments[nextShot]);
-            std::vector<unsigned char> png;
-            if (captureWindow(captureTarget, pixels, w, h)) png = encodePng(pixels, w, h);
-            if (!png.empty() && writeBinaryFile(path.c_str(), png.data(), png.size(), error)) {
-                std::printf("screenshot %.2f s (%d x %d): %s\n", o.moments[nextShot], w, h, path.c_str());
-            } else {
-                std::fprintf(stderr, "orvane-host: screenshot %s failed %s\n", path.c_str(), error.c_str());
-                failedShot = true;
-            }
-            ++nextShot;
         }
         if (fed >= framesPerRun && nextShot >= o.moments.size() && elapsed >= runSeconds) break;
         Sleep(1);
