@@ -261,7 +261,7 @@ void LevelPlugin::onParametersChanged(bool /*initial*/) {
     updateEditor();
 }
 
-void LevelPlugin::onCommand(int32_t command, bool /*shift*/, bool /*control*/) {
+void LevelPlugin::onCommand(int32_t command, bool shift, bool /*control*/) {
     switch (command) {
         case kResetPeaks:
             peakResetPending_.store(true, std::memory_order_seq_cst);
@@ -273,12 +273,15 @@ void LevelPlugin::onCommand(int32_t command, bool /*shift*/, bool /*control*/) {
             drainResets();
             updateEditor();
             break;
-        case kUnity:
-            for (int32_t index : {static_cast<int32_t>(kGain), static_cast<int32_t>(kBalance)}) {
+        case kUnity: {
+            // Shift makes it a full reset: every parameter back to its default.
+            const int32_t last = shift ? static_cast<int32_t>(kDim) : static_cast<int32_t>(kBalance);
+            for (int32_t index = kGain; index <= last; ++index) {
                 setParameterValue(index, parameter(index)->getDefaultNormalised());
                 announceParameter(index);
             }
             break;
+        }
         default:
             break;
     }

@@ -34,7 +34,7 @@
 // Meters are published at the end of every block.
 //
 // Commands: 0 ResetPeaks, 1 ResetHistory, 2 Unity (gain and balance to their defaults,
-// announced to the host like any change a control makes).
+// announced to the host like any change a control makes; with Shift every parameter).
 //
 // Threads:
 // - The audio entry points run on the host's audio thread: no allocation, no lock, no

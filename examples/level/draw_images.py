@@ -19,6 +19,8 @@ Needs Debian's python3-pil and fonts-dejavu-core. Files:
   LEVEL_KNOB.png       the gain knob of the Controls page: 31 frames of 40 x 40 in a column
   LEVEL_POLARITY.png   the polarity switch: 2 frames of 56 x 20 (normal, inverted)
   LEVEL_CLEAR.png      the clear-history command: 2 frames of 96 x 20 (up, pressed)
+  LEVEL_LEDS.png       the Controls page's output meter: 21 frames of 7 x 80 in a row,
+                       0 to 20 segments lit
 
 The rectangles below are those of level_skin.txt: the controls sit exactly on the
 panels drawn for them. Everything is drawn at four times the size and reduced with a
@@ -222,6 +224,9 @@ ROUTES = [(12 + 95 * i, 164, 89, 18) for i in range(4)]  # JtDefRadio Route 0..3
 GAIN_FIELD = (12, 190, 186, 18)   # JtField Gain
 BALANCE_DIAL = (204, 189, 186, 20)  # JtDialField Balance
 CLEAR_HISTORY = (12, 220, 96, 20)   # JtImgCommand ResetHistory, LEVEL_CLEAR frames
+OUT_LEFT = (134, 48, 7, 80)       # JtImgMeter SegL, LEVEL_LEDS frames
+OUT_RIGHT = (143, 48, 7, 80)      # JtImgFracMeter LevelR, LEVEL_LEDS frames
+LED_SEGMENTS = 20
 
 KNOB_FRAMES = 31
 KNOB_SIZE = 40
@@ -245,7 +250,9 @@ def controls_page():
     text_centred(d, IMG_POT[0] + IMG_POT[2] / 2, IMG_POT[1] - 8, "dB", small, DIM_LABEL)
     text_centred(d, DEF_POT[0] + DEF_POT[2] / 2, DEF_POT[1] - 8, "L  R", small, DIM_LABEL)
     panel_around(d, GAIN_VALUE, 1)
-    caption(d, 12, 130, "MUTE, POLARITY, DIM AND PEAKS")
+    panel_around(d, (OUT_LEFT[0], OUT_LEFT[1], OUT_RIGHT[0] + OUT_RIGHT[2] - OUT_LEFT[0], OUT_LEFT[3]), 1)
+    text_centred(d, OUT_LEFT[0] + 3.5, OUT_LEFT[1] + OUT_LEFT[3] + 6, "L", small, DIM_LABEL)
+    text_centred(d, OUT_RIGHT[0] + 3.5, OUT_RIGHT[1] + OUT_RIGHT[3] + 6, "R", small, DIM_LABEL)
     caption(d, 12, 159, "ROUTE")
     d.rectangle(box(9, 214, W - 18, 1), fill=RULE)
     text_left(d, 118, 230, "DRAG UP OR RIGHT - SHIFT FINE - CTRL-CLICK DEFAULT", small, DIM_LABEL, spacing=0.4)
@@ -303,6 +310,28 @@ def polarity_frames():
     out = Image.new("RGB", (w, 2 * h))
     out.paste(polarity_frame(False), (0, 0))
     out.paste(polarity_frame(True), (0, h))
+    return out
+
+
+def led_frame(lit):
+    """The output meter beside the gain: 20 segments of 3 dB from the bottom, lit up
+    to `lit`; the top two red."""
+    w, h = OUT_LEFT[2], OUT_LEFT[3]
+    img = Image.new("RGB", (s(w), s(h)), PANEL)
+    d = ImageDraw.Draw(img)
+    pitch = h / LED_SEGMENTS
+    for k in range(LED_SEGMENTS):
+        top = h - (k + 1) * pitch + 0.5
+        on = (255, 92, 76) if k >= LED_SEGMENTS - 2 else ACCENT
+        d.rectangle(box(1, top, w - 2, pitch - 1), fill=on if k < lit else (31, 37, 44))
+    return img.resize((w, h), Image.BOX)
+
+
+def led_strip():
+    w, h = OUT_LEFT[2], OUT_LEFT[3]
+    out = Image.new("RGB", (w * (LED_SEGMENTS + 1), h))
+    for k in range(LED_SEGMENTS + 1):
+        out.paste(led_frame(k), (k * w, 0))
     return out
 
 
@@ -370,7 +399,7 @@ def images():
     over, _ = font_strip(FONT_OVER_INK)
     return {"LEVEL_BG.png": background(), "level_font.png": normal, "level_font_over.png": over,
             "LEVEL_KNOB.png": knob_strip(), "LEVEL_POLARITY.png": polarity_frames(),
-            "LEVEL_CLEAR.png": clear_frames()}, font_description(widths)
+            "LEVEL_CLEAR.png": clear_frames(), "LEVEL_LEDS.png": led_strip()}, font_description(widths)
 
 
 def check(folder):
@@ -409,7 +438,7 @@ def main():
     tuner.write_png(os.path.join(out, "LEVEL_BG.png"), drawn["LEVEL_BG.png"], False, 4)
     tuner.write_png(os.path.join(out, "level_font.png"), drawn["level_font.png"], True, 1)
     tuner.write_png(os.path.join(out, "level_font_over.png"), drawn["level_font_over.png"], True, 1)
-    for name in ("LEVEL_KNOB.png", "LEVEL_POLARITY.png", "LEVEL_CLEAR.png"):
+    for name in ("LEVEL_KNOB.png", "LEVEL_POLARITY.png", "LEVEL_CLEAR.png", "LEVEL_LEDS.png"):
         tuner.write_png(os.path.join(out, name), drawn[name], False, 1)
     with open(os.path.join(out, "level_font.txt"), "w") as f:
         f.write(description)

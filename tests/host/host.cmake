@@ -71,5 +71,9 @@ if(TARGET OrvaneLevel)
     orvane_host_test(host_level_editor SCRIPT level_editor.cmake PLUGIN OrvaneLevel
                      EXTRA -DSKIN=${CMAKE_SOURCE_DIR}/examples/level/level_skin.txt)
     set_tests_properties(host_level_editor PROPERTIES RESOURCE_LOCK orvane_display_keyboard)
+    # The Controls page driven with the mouse (and the keyboard, for a field).
+    orvane_host_test(host_level_controls SCRIPT level_controls.cmake PLUGIN OrvaneLevel
+                     EXTRA -DSOURCE=${CMAKE_SOURCE_DIR})
+    set_tests_properties(host_level_controls PROPERTIES RESOURCE_LOCK orvane_display_keyboard)
   endif()
 endif()

@@ -543,6 +543,18 @@ TEST(Level, Commands) {
               (std::vector<std::pair<VstInt32, VstInt32>>{{audioMasterAutomate, LevelPlugin::kGain},
                                                           {audioMasterAutomate, LevelPlugin::kBalance}}));
 
+    // With Shift (held at the press or the release of the button) everything.
+    setPlain(*level, LevelPlugin::kGain, -12.0);
+    setPlain(*level, LevelPlugin::kRoute, 2.0);
+    hostCalls.clear();
+    level->onCommand(LevelPlugin::kUnity, true, false);
+    for (int32_t index = LevelPlugin::kGain; index <= LevelPlugin::kDim; ++index)
+        EXPECT_EQ(level->readValue(index), 0.0) << index;
+    ASSERT_EQ(hostCalls.size(), 6u);
+    for (int32_t index = LevelPlugin::kGain; index <= LevelPlugin::kDim; ++index)
+        EXPECT_EQ(hostCalls[static_cast<size_t>(index)],
+                  std::make_pair(VstInt32{audioMasterAutomate}, index));
+
     hostCalls.clear();
     level->onCommand(3, false, false);
     level->onCommand(-1, true, true);

@@ -598,11 +598,14 @@ int editorCommand(const Args& args) {
                 static const char* const kKinds[] = {"press", "move", "release", "steal capture",
                                                      "steal focus"};
                 if (g.kind == Gesture::stealCapture || g.kind == Gesture::stealFocus) {
+                    // Announced first: the editor hears of the loss at once, inside the
+                    // call, and what it sends the host then belongs after this line.
+                    std::printf("gesture %.2f s: %s to the host window\n", g.at, kKinds[g.kind]);
+                    std::fflush(stdout);
                     if (g.kind == Gesture::stealCapture)
                         SetCapture(host);
                     else
                         SetFocus(host);
-                    std::printf("gesture %.2f s: %s to the host window\n", g.at, kKinds[g.kind]);
                 } else {
                     const size_t i = static_cast<size_t>(g.instance);
                     const char* who = deliverMouse(editors[i], host, g, buttons[i]);
