@@ -87,21 +87,33 @@ project() {  # project FILE EXTRA_VSTEFFECTCONTROLS_ATTRIBUTES
 EOF
 }
 
+plugin_faults="could not be loaded|could not find entry point|Unhandled page fault|remote plugin died|Unhandled exception"
+
 render() {  # render NAME EXTRA_ATTRIBUTES [GAIN]
     local name="$1" gain="${3:-1}"
     project "$work/$name.mmp" "$2"
-    # timeout inside the display wrapper, so the display is stopped whatever happens.
-    "$source/tools/with-xvfb.sh" timeout --kill-after=10 ${LMMS_TIMEOUT:-180} \
-        lmms --allowroot render "$work/$name.mmp" -o "$work/$name.wav" -f wav -a -x 1 -s $rate \
-        >"$work/$name.log" 2>&1
-    local rc=$?
-    # Wine processes LMMS left behind in our own prefix.
-    timeout 30 wineserver -w 2>/dev/null || wineserver -k 2>/dev/null
+    local rc attempt
+    for attempt in 1 2 3; do
+        # timeout inside the display wrapper, so the display is stopped whatever happens.
+        "$source/tools/with-xvfb.sh" timeout --kill-after=10 ${LMMS_TIMEOUT:-180} \
+            lmms --allowroot render "$work/$name.mmp" -o "$work/$name.wav" -f wav -a -x 1 -s $rate \
+            >"$work/$name.log" 2>&1
+        rc=$?
+        # Wine processes LMMS left behind in our own prefix.
+        timeout 30 wineserver -w 2>/dev/null || wineserver -k 2>/dev/null
+        # LMMS itself sometimes aborts while shutting down after a finished render (a Qt
+        # thread still running). Its buffered output, the plug-in's ID line with it, is
+        # lost then, so such a run proves nothing either way and is made again; a run
+        # whose log shows a plug-in fault is judged as it is.
+        [ $rc -eq 134 ] && grep -q "QThread: Destroyed while thread is still running" "$work/$name.log" &&
+            ! grep -qE "$plugin_faults" "$work/$name.log" || break
+        echo "lmms test: $name: LMMS aborted while shutting down (attempt $attempt), rendering again"
+    done
     [ $rc -eq 124 ] || [ $rc -eq 137 ] && fail "$name: LMMS did not finish within ${LMMS_TIMEOUT:-180} s (log: $work/$name.log)"
     # LMMS exits 0 even when the plug-in failed, so its log is the verdict; it comes
     # before the exit status because LMMS sometimes aborts after its helper died.
     local bad
-    bad=$(grep -E "could not be loaded|could not find entry point|Unhandled page fault|remote plugin died|Unhandled exception" "$work/$name.log")
+    bad=$(grep -E "$plugin_faults" "$work/$name.log")
     [ -z "$bad" ] || fail "$name: LMMS reports: $bad"
     [ $rc -eq 0 ] || fail "$name: LMMS exited with $rc (log: $work/$name.log)"
     grep -q "unique ID:" "$work/$name.log" || fail "$name: LMMS did not load the plug-in (no 'unique ID:' line)"
