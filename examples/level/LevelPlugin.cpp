@@ -44,7 +44,7 @@ const char* const kCommandNames[] = {"ResetPeaks", "ResetHistory", "Unity"};
 constexpr double kInitialRate = 44100.0;
 constexpr double kHighestRate = 1.0e7;
 
-struct ParameterSpec {
+struct ParameterLayout {
     const char* shortName;
     const char* longName;
     const char* unit;
@@ -53,7 +53,7 @@ struct ParameterSpec {
     double defaultValue;
 };
 
-constexpr ParameterSpec kParameters[LevelPlugin::kParameterCount] = {
+constexpr ParameterLayout kParameters[LevelPlugin::kParameterCount] = {
     {"Gain", "Output gain", "dB", LevelPlugin::kMinGainDb, LevelPlugin::kMaxGainDb, LevelPlugin::kGainSteps,
      1, 0.0},
     {"Balance", "Balance", "%", -100.0, 100.0, 200, 0, 0.0},
@@ -63,26 +63,26 @@ constexpr ParameterSpec kParameters[LevelPlugin::kParameterCount] = {
     {"Dim", "Dim", "", 0.0, 1.0, 1, 0, 0.0},
 };
 
-JtLinearParameter* makeParameter(const ParameterSpec& spec) {
+JtLinearParameter* makeParameter(const ParameterLayout& layout) {
     auto* p = new (std::nothrow) JtLinearParameter;
     if (!p) return nullptr;
-    p->setShortName(spec.shortName);
-    p->setLongName(spec.longName);
-    p->setUnitLabel(spec.unit);
-    p->setRange(spec.minimum, spec.maximum);
-    p->setSteps(spec.steps);
-    p->setDefaultValue(spec.defaultValue);
-    p->setDecimals(spec.decimals);
+    p->setShortName(layout.shortName);
+    p->setLongName(layout.longName);
+    p->setUnitLabel(layout.unit);
+    p->setRange(layout.minimum, layout.maximum);
+    p->setSteps(layout.steps);
+    p->setDefaultValue(layout.defaultValue);
+    p->setDecimals(layout.decimals);
     return p;
 }
 
 // The ten programs: a name and the plain values that differ from the defaults.
-struct ProgramSpec {
+struct ProgramPreset {
     const char* name;
     double gainDb, balance, mute, polarity, route;
 };
 
-constexpr ProgramSpec kPrograms[LevelPlugin::kProgramCount] = {
+constexpr ProgramPreset kPrograms[LevelPlugin::kProgramCount] = {
     {"Unity", 0.0, 0.0, 0.0, 0.0, LevelPlugin::kStereo},
     {"-6 dB", -6.0, 0.0, 0.0, 0.0, LevelPlugin::kStereo},
     {"-12 dB", -12.0, 0.0, 0.0, 0.0, LevelPlugin::kStereo},
@@ -153,13 +153,14 @@ LevelPlugin::LevelPlugin(audioMasterCallback host) : JtPlugin(host, kProgramCoun
 
     // Whatever cannot be allocated leaves the effect incomplete, and the entry point
     // then hands no effect to the host.
-    for (const ParameterSpec& spec : kParameters) addParameter(makeParameter(spec));
+    for (const ParameterLayout& layout : kParameters) addParameter(makeParameter(layout));
     if (buildBank()) {
         JtProgramBank& bank = programBank();
         for (int32_t p = 0; p < kProgramCount; ++p) {
-            const ProgramSpec& spec = kPrograms[p];
-            bank.setProgramName(p, spec.name);
-            const double values[] = {spec.gainDb, spec.balance, spec.mute, spec.polarity, spec.route};
+            const ProgramPreset& preset = kPrograms[p];
+            bank.setProgramName(p, preset.name);
+            const double values[] = {preset.gainDb, preset.balance, preset.mute, preset.polarity,
+                                     preset.route};
             for (int32_t j = 0; j < 5; ++j) bank.setValue(p, j, parameter(j)->toNormalised(values[j]));
         }
     }

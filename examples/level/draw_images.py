@@ -27,18 +27,20 @@ panels drawn for them. Everything is drawn at four times the size and reduced wi
 box filter, as resources/draw_images.py does for the tuner (whose PNG writer this
 script uses, so both products' images have the same chunk layout).
 """
-import importlib.util
+import importlib.machinery
 import math
 import os
 import sys
+import types
 
 from PIL import Image, ImageDraw, ImageFont
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location(
+# The tuner's drawing helpers, loaded by path: both scripts are called draw_images.
+_tuner_loader = importlib.machinery.SourceFileLoader(
     "tuner_images", os.path.join(HERE, "..", "..", "resources", "draw_images.py"))
-tuner = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(tuner)
+tuner = types.ModuleType(_tuner_loader.name)
+_tuner_loader.exec_module(tuner)
 
 FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 BOLD = os.path.join(FONT_DIR, "DejaVuSans-Bold.ttf")
