@@ -37,3 +37,40 @@ void PitchDetector::reset() {
     filter.reset();
     stabiliser.reset();
 }
+
+int32_t PitchDetector::quiet() const {
+    // The sample stored at the ring's last position wraps the write position; the one
+    // stored just before an expiry position drops that tracker's oldest crossing.
+    const int32_t w = positive.writePosition();
+    int32_t samples = positive.ringLength() - w;
+    for (const int32_t expiry : {positive.expiry(), negative.expiry()})
+        if (expiry > w && expiry - w < samples) samples = expiry - w;
+    const int32_t timeout = stabiliser.quiet();
+    return timeout < samples ? timeout : samples;
+}
+
+double PitchDetector::event(int32_t skipped, int crossed) {
+    positive.skip(skipped);
+    negative.skip(skipped);
+    stabiliser.elapse(skipped);
+    stabiliser.tickTimeouts();
+    const double p = (crossed & 1) ? positive.crossed() : 0.0;
+    positive.advance();
+    positive.period = p;
+    const double n = (crossed & 2) ? negative.crossed() : 0.0;
+    negative.advance();
+    negative.period = n;
+    return estimate(p, n);
+}
+
+void PitchDetector::rest(int32_t skipped, double y) {
+    positive.skip(skipped);
+    negative.skip(skipped);
+    stabiliser.elapse(skipped);
+    positive.previous = y;
+    negative.previous = -y;
+    if (skipped > 0) {
+        positive.period = 0.0;
+        negative.period = 0.0;
+    }
+}

@@ -87,6 +87,9 @@ public:
 private:
     enum Owner : int { kFree, kAudio, kControl };
 
+    // The analysis of a block's left + right sums (the detector active, the state owned).
+    template <typename Sample>
+    void analyse(const Sample* left, const Sample* right, VstInt32 frames);
     template <typename Sample, bool Accumulate>
     void runBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFrames);
     bool own(Owner who);

@@ -466,6 +466,43 @@ TEST(Tuner, BlocksOfAnySizeAnalyseAlike) {
     }
 }
 
+// Between crossings a block lets samples go by and counts the stabiliser's timeouts and
+// the result's update counter down or up for all of them at once; whichever deadline
+// falls inside a block (a timeout, a publication, the ring's wrap, a crossing dropping
+// out of a list), the state at every block end must be where stepping sample by sample
+// leaves it.
+TEST(Tuner, StateAtEveryBlockEndIsTheSampleBySampleState) {
+    // Two pitches (the second a candidate until confirmed), noise, which keeps
+    // candidates coming while the accepted period runs out, silences of several
+    // lengths, and a short low tone after a high one, which leaves a candidate that
+    // outlives the accepted period in the silence after it.
+    std::vector<float> signal;
+    for (const std::vector<float>& part :
+         {signals::pluck(90, 0.997, 5u, 9000), signals::pluck(137, 0.998, 6u, 9000),
+          signals::noise(0.2, 17u, 6000), signals::pluck(90, 0.997, 7u, 6000), std::vector<float>(1500, 0.0f),
+          signals::pluck(60, 0.995, 8u, 5000), std::vector<float>(3000, 0.0f),
+          signals::noise(0.05, 18u, 3000), std::vector<float>(9000, 0.0f),
+          signals::pluck(90, 0.997, 9u, 9000), signals::tone(147.0, 0.5, 44100.0, 900),
+          std::vector<float>(9000, 0.0f)})
+        signal.insert(signal.end(), part.begin(), part.end());
+    auto bySample = makeTuner();
+    auto byBlock = makeTuner();
+    std::vector<float> out(4096);
+    auto process = [&out](TunerPlugin& t, const float* mono, size_t n) {
+        float* in[2] = {const_cast<float*>(mono), const_cast<float*>(mono)};
+        float* outs[2] = {out.data(), out.data()};
+        t.processReplacing(in, outs, static_cast<VstInt32>(n));
+    };
+    const size_t sizes[] = {1, 3, 4096, 250, 17, 1024, 2, 777, 4096, 64};
+    for (size_t at = 0, k = 0; at < signal.size(); ++k) {
+        const size_t n = std::min(sizes[k % (sizeof sizes / sizeof *sizes)], signal.size() - at);
+        process(*byBlock, signal.data() + at, n);
+        for (size_t j = 0; j < n; ++j) process(*bySample, signal.data() + at + j, 1);
+        at += n;
+        ASSERT_EQ(analysisState(*byBlock), analysisState(*bySample)) << "after sample " << at - 1;
+    }
+}
+
 // --- golden readings
 
 // Short generated signals; their readings, sample by sample, are stored in
