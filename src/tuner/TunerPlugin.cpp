@@ -2,7 +2,6 @@
 
 #include <emmintrin.h>
 
-#include <cstring>
 #include <new>
 #include <thread>
 
@@ -14,13 +13,7 @@ namespace {
 // Samples up to the next one that the detector or the result must see in full.
 int32_t quietFor(int32_t detector, int32_t result) { return detector < result ? detector : result; }
 
-struct CanDoAnswer {
-    const char* text;
-    VstInt32 answer;
-};
-
-// Compared exactly (case-sensitive, whole text); anything else is 0.
-const CanDoAnswer kCanDo[] = {
+const JtPlugin::CanDoAnswer kCanDo[] = {
     {"sendVstEvents", -1},
     {"sendVstMidiEvent", -1},
     {"sendVstTimeInfo", -1},
@@ -138,12 +131,7 @@ bool TunerPlugin::setBypass(bool on) {
     return true;
 }
 
-VstInt32 TunerPlugin::canDo(const char* text) {
-    if (!text) return 0;
-    for (const CanDoAnswer& entry : kCanDo)
-        if (std::strcmp(entry.text, text) == 0) return entry.answer;
-    return 0;
-}
+VstInt32 TunerPlugin::canDo(const char* text) { return answerCanDo(kCanDo, text); }
 
 void TunerPlugin::resetProcessing() {
     resetPending_.store(true, std::memory_order_seq_cst);
