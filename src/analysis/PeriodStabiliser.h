@@ -48,13 +48,12 @@ public:
     }
     // Ticks from now to the first that clears a period (INT32_MAX when none is set).
     int32_t quiet() const {
-        const int32_t candidate = candidatePeriod == 0.0 ? INT32_MAX
-                                  : candidateTimeout > 1 ? candidateTimeout
-                                                         : 1;
-        const int32_t accepted = acceptedPeriod == 0.0 ? INT32_MAX
-                                 : acceptedTimeout > 1 ? acceptedTimeout
-                                                       : 1;
-        return candidate < accepted ? candidate : accepted;
+        // A tick clears a period once its timeout is down to 1 or below.
+        const int32_t candidate = candidateTimeout > 1 ? candidateTimeout : 1;
+        const int32_t accepted = acceptedTimeout > 1 ? acceptedTimeout : 1;
+        int32_t ticks = candidatePeriod != 0.0 ? candidate : INT32_MAX;
+        if (acceptedPeriod != 0.0 && accepted < ticks) ticks = accepted;
+        return ticks;
     }
 
     int32_t requiredConfirmations = kRequiredConfirmations;

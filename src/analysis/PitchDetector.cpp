@@ -38,17 +38,6 @@ void PitchDetector::reset() {
     stabiliser.reset();
 }
 
-int32_t PitchDetector::quiet() const {
-    // The sample stored at the ring's last position wraps the write position; the one
-    // stored just before an expiry position drops that tracker's oldest crossing.
-    const int32_t w = positive.writePosition();
-    int32_t samples = positive.ringLength() - w;
-    for (const int32_t expiry : {positive.expiry(), negative.expiry()})
-        if (expiry > w && expiry - w < samples) samples = expiry - w;
-    const int32_t timeout = stabiliser.quiet();
-    return timeout < samples ? timeout : samples;
-}
-
 double PitchDetector::event(int32_t skipped, int crossed) {
     positive.skip(skipped);
     negative.skip(skipped);
@@ -61,16 +50,4 @@ double PitchDetector::event(int32_t skipped, int crossed) {
     negative.advance();
     negative.period = n;
     return estimate(p, n);
-}
-
-void PitchDetector::rest(int32_t skipped, double y) {
-    positive.skip(skipped);
-    negative.skip(skipped);
-    stabiliser.elapse(skipped);
-    positive.previous = y;
-    negative.previous = -y;
-    if (skipped > 0) {
-        positive.period = 0.0;
-        negative.period = 0.0;
-    }
 }

@@ -79,3 +79,28 @@ inline double PitchDetector::step(double s) {
     const double n = negative.step(-y);
     return estimate(p, n);
 }
+
+inline int32_t PitchDetector::quiet() const {
+    // The sample stored at the ring's last position wraps the write position; the one
+    // stored just before an expiry position drops that tracker's oldest crossing.
+    const int32_t w = positive.writePosition();
+    int32_t samples = positive.ringLength() - w;
+    const int32_t up = positive.expiry();
+    if (up > w && up - w < samples) samples = up - w;
+    const int32_t down = negative.expiry();
+    if (down > w && down - w < samples) samples = down - w;
+    const int32_t timeout = stabiliser.quiet();
+    return timeout < samples ? timeout : samples;
+}
+
+inline void PitchDetector::rest(int32_t skipped, double y) {
+    positive.skip(skipped);
+    negative.skip(skipped);
+    stabiliser.elapse(skipped);
+    positive.previous = y;
+    negative.previous = -y;
+    if (skipped > 0) {
+        positive.period = 0.0;
+        negative.period = 0.0;
+    }
+}

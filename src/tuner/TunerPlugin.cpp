@@ -109,6 +109,7 @@ void TunerPlugin::drainResets() {
 void TunerPlugin::applyReset() {
     detector_.reset();
     result_.clear();
+    calm_ = 0;
 }
 
 // --- host settings
@@ -121,6 +122,7 @@ void TunerPlugin::setSampleRate(float rate) {
     const double r = static_cast<double>(rate);
     result_.configure(r);
     detector_.configure(r);
+    calm_ = 0;
     letGo();
     resetProcessing();
 }
@@ -178,7 +180,18 @@ inline int sampleAt(Loop& loop, Sample left, Sample right, int32_t w) {
 template <bool Smooth, typename Sample>
 inline int32_t quietRun(Loop& loop, TuningResult::Block& result, double accepted, const Sample* left,
                         const Sample* right, int32_t n, int& crossed) {
-    for (int32_t k = 0; k < n; ++k) {
+    // Two at a time, so that the filter's and the trackers' previous values need not
+    // be moved into place after every sample.
+    int32_t k = 0;
+    for (; k + 2 <= n; k += 2) {
+        crossed = sampleAt(loop, left[k], right[k], k);
+        if (crossed != 0) return k;
+        if (Smooth) result.smooth(accepted);
+        crossed = sampleAt(loop, left[k + 1], right[k + 1], k + 1);
+        if (crossed != 0) return k + 1;
+        if (Smooth) result.smooth(accepted);
+    }
+    if (k < n) {
         crossed = sampleAt(loop, left[k], right[k], k);
         if (crossed != 0) return k;
         if (Smooth) result.smooth(accepted);
@@ -196,6 +209,7 @@ void TunerPlugin::analyse(const Sample* left, const Sample* right, VstInt32 fram
         for (VstInt32 i = 0; i < frames; ++i)
             result.step(detector.step(static_cast<double>(left[i]) + static_cast<double>(right[i])));
         result.finish();
+        calm_ = 0;
         return;
     }
     double* const up = detector.positive.ring();
@@ -203,12 +217,13 @@ void TunerPlugin::analyse(const Sample* left, const Sample* right, VstInt32 fram
     Loop loop{detector.filter, up, down, _mm_set_pd(detector.negative.previous, detector.positive.previous),
               _mm_set_pd(detector.negative.threshold, detector.positive.threshold)};
     double accepted = detector.acceptedPeriod();
+    // Samples up to and including the next one that the detector or the result must
+    // see in full; before it they only filter, store, test and smooth, unless one of
+    // them crosses. A block ending before it leaves the rest for the next block.
+    int32_t calm = calm_ > 0 ? calm_ : quietFor(detector.quiet(), result.quiet(accepted));
     int32_t i = 0;        // the next sample
     int32_t skipped = 0;  // samples since the last event
     for (;;) {
-        // The samples before the next one that the detector or the result must see in
-        // full only filter, store, test and smooth, unless one of them crosses.
-        const int32_t calm = quietFor(detector.quiet(), result.quiet(accepted));
         const int32_t room = frames - i;
         const int32_t n = calm - 1 < room ? calm - 1 : room;
         const int32_t w = detector.positive.writePosition();
@@ -221,7 +236,10 @@ void TunerPlugin::analyse(const Sample* left, const Sample* right, VstInt32 fram
         skipped += passed;
         i += passed;
         if (passed == n) {
-            if (n == room) break;
+            if (n == room) {
+                calm -= n;
+                break;
+            }
             crossed = sampleAt(loop, left[i], right[i], n);
         }
         if (accepted > 0.0) result.count(skipped);
@@ -229,7 +247,9 @@ void TunerPlugin::analyse(const Sample* left, const Sample* right, VstInt32 fram
         result.step(accepted);
         skipped = 0;
         ++i;
+        calm = quietFor(detector.quiet(), result.quiet(accepted));
     }
+    calm_ = calm;
     if (accepted > 0.0) result.count(skipped);
     detector.rest(skipped, loop.filter.output);
     detector.filter.output = loop.filter.output;

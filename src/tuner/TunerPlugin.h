@@ -104,4 +104,7 @@ private:
     std::atomic<bool> bypass_{false};
     std::atomic<int> owner_{kFree};
     std::atomic<bool> resetPending_{false};
+    // Samples up to and including the next one the analysis must see in full, as the
+    // last block left it (0: not known; work it out). Whoever owns the analysis state.
+    int32_t calm_ = 0;
 };

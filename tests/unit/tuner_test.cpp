@@ -425,8 +425,7 @@ TEST(Tuner, EditorHearsOfEveryBlockAndChange) {
 // The analysis keeps its state in the audio loop for the length of a block and hands
 // it back at the end: any way of cutting a signal into blocks must leave every stage
 // exactly where feeding it sample by sample does, and show the same readings.
-std::vector<double> analysisState(const TunerPlugin& t) {
-    const PitchDetector& d = t.detector();
+std::vector<double> analysisState(const PitchDetector& d, const TuningResult& r) {
     std::vector<double> v = {d.filter.output, d.filter.x1, d.filter.x2, d.filter.y1, d.filter.y2};
     for (const PolarityTracker* p : {&d.positive, &d.negative}) {
         v.insert(v.end(), {p->previous, p->period, static_cast<double>(p->writePosition()),
@@ -437,11 +436,12 @@ std::vector<double> analysisState(const TunerPlugin& t) {
     v.insert(v.end(), {static_cast<double>(s.confirmationCount), s.candidatePeriod,
                        static_cast<double>(s.candidateTimeout), s.acceptedPeriod,
                        static_cast<double>(s.acceptedTimeout)});
-    const TuningResult& r = t.result();
     v.insert(v.end(), {r.smoothedPeriod, r.frequency, static_cast<double>(r.updateCounter),
-                       static_cast<double>(t.noteIndex()), static_cast<double>(t.cents())});
+                       static_cast<double>(r.noteIndex()), static_cast<double>(r.cents())});
     return v;
 }
+
+std::vector<double> analysisState(const TunerPlugin& t) { return analysisState(t.detector(), t.result()); }
 
 TEST(Tuner, BlocksOfAnySizeAnalyseAlike) {
     // A pluck, noise with crossings at every phase of a block, then silence long
@@ -483,23 +483,38 @@ TEST(Tuner, StateAtEveryBlockEndIsTheSampleBySampleState) {
           signals::pluck(60, 0.995, 8u, 5000), std::vector<float>(3000, 0.0f),
           signals::noise(0.05, 18u, 3000), std::vector<float>(9000, 0.0f),
           signals::pluck(90, 0.997, 9u, 9000), signals::tone(147.0, 0.5, 44100.0, 900),
-          std::vector<float>(9000, 0.0f)})
+          std::vector<float>(7000, 0.0f)})
         signal.insert(signal.end(), part.begin(), part.end());
-    auto bySample = makeTuner();
-    auto byBlock = makeTuner();
+    // The stages stepped one sample at a time, as the plug-in is set up.
+    PitchDetector detector;
+    TuningResult result;
+    result.configure(44100.0);
+    ASSERT_TRUE(detector.configure(44100.0));
+    auto t = makeTuner();
     std::vector<float> out(4096);
-    auto process = [&out](TunerPlugin& t, const float* mono, size_t n) {
+    auto process = [&out](TunerPlugin& p, const float* mono, size_t n) {
         float* in[2] = {const_cast<float*>(mono), const_cast<float*>(mono)};
         float* outs[2] = {out.data(), out.data()};
-        t.processReplacing(in, outs, static_cast<VstInt32>(n));
+        p.processReplacing(in, outs, static_cast<VstInt32>(n));
     };
     const size_t sizes[] = {1, 3, 4096, 250, 17, 1024, 2, 777, 4096, 64};
     for (size_t at = 0, k = 0; at < signal.size(); ++k) {
         const size_t n = std::min(sizes[k % (sizeof sizes / sizeof *sizes)], signal.size() - at);
-        process(*byBlock, signal.data() + at, n);
-        for (size_t j = 0; j < n; ++j) process(*bySample, signal.data() + at + j, 1);
-        at += n;
-        ASSERT_EQ(analysisState(*byBlock), analysisState(*bySample)) << "after sample " << at - 1;
+        process(*t, signal.data() + at, n);
+        for (const size_t end = at + n; at < end; ++at)
+            result.step(detector.step(static_cast<double>(signal[at]) + static_cast<double>(signal[at])));
+        ASSERT_EQ(analysisState(*t), analysisState(detector, result)) << "after sample " << at - 1;
+    }
+    // A new rate starts afresh, whatever the silence at the end left to the next block.
+    t->setSampleRate(8000.0f);
+    auto fresh = makeTuner(8000.0f);
+    std::vector<float> low(2000, 0.0f);
+    const std::vector<float> pluck = signals::pluck(40, 0.997, 10u, 10000);
+    low.insert(low.end(), pluck.begin(), pluck.end());
+    for (size_t at = 0; at < low.size(); at += 4000) {
+        process(*t, low.data() + at, 4000);
+        process(*fresh, low.data() + at, 4000);
+        ASSERT_EQ(analysisState(*t), analysisState(*fresh)) << "after sample " << at + 3999;
     }
 }
 
