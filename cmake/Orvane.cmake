@@ -96,7 +96,23 @@ function(orvane_effect_dll target)
       target_sources(${target} PRIVATE $<TARGET_OBJECTS:${A_RESOURCES}>)
     endif()
   endif()
+  orvane_lowercase_imports(${target})
   orvane_product(${target})
+endfunction()
+
+# orvane_lowercase_imports(target): the Windows library's imports spelled as the system's
+# files are, which spares Wine a scan of the system directory per import on every load
+# (tools/lowercase-imports.py). Without Python the library is only slower to load.
+function(orvane_lowercase_imports target)
+  if(NOT WIN32)
+    return()
+  endif()
+  find_package(Python3 COMPONENTS Interpreter QUIET)
+  if(Python3_Interpreter_FOUND)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/tools/lowercase-imports.py" "$<TARGET_FILE:${target}>"
+      VERBATIM)
+  endif()
 endfunction()
 
 # orvane_test(name SOURCES files... [DEPS libs...] [NATIVE_ONLY] [WIN32_ONLY] [NO_MAIN])

@@ -33,6 +33,10 @@ foreach(line IN LISTS imports)
   if(NOT lower IN_LIST system_dlls)
     message(FATAL_ERROR "imports ${dll}, which is not a system DLL (allowed: ${system_dlls})")
   endif()
+  # Spelled as the system's file: Wine scans its system directory for any other spelling.
+  if(NOT dll STREQUAL lower)
+    message(FATAL_ERROR "imports ${dll}, not spelled ${lower} (tools/lowercase-imports.py did not run)")
+  endif()
   message(STATUS "ok: imports ${dll}")
 endforeach()
 
