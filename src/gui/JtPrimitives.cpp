@@ -54,8 +54,7 @@ void fillRect(JtSurface& surface, int32_t x, int32_t y, int32_t w, int32_t h, co
     h = std::min(h, surface.viewportHeight() - y);
     if (w <= 0 || h <= 0) return;
     for (int32_t row = y; row < y + h; ++row) {
-        for (int32_t column = x; column < x + w; ++column)
-            blendPixel(viewportPixel(surface, column, row), colour, 1.0);
+        for (int32_t column = x; column < x + w; ++column) blendPixel(viewportPixel(surface, column, row), colour, 1.0);
     }
 }
 
@@ -63,16 +62,14 @@ void drawHLine(JtSurface& surface, int32_t y, int32_t x1, int32_t x2, const JtCo
     if (!surface.pixels() || y < 0 || y >= surface.viewportHeight()) return;
     x1 = std::clamp(x1, int32_t{0}, surface.viewportWidth());
     x2 = std::clamp(x2, int32_t{0}, surface.viewportWidth());
-    for (int32_t x = std::min(x1, x2); x < std::max(x1, x2); ++x)
-        blendPixel(viewportPixel(surface, x, y), colour, 1.0);
+    for (int32_t x = std::min(x1, x2); x < std::max(x1, x2); ++x) blendPixel(viewportPixel(surface, x, y), colour, 1.0);
 }
 
 void drawVLine(JtSurface& surface, int32_t x, int32_t y1, int32_t y2, const JtColour& colour) {
     if (!surface.pixels() || x < 0 || x >= surface.viewportWidth()) return;
     y1 = std::clamp(y1, int32_t{0}, surface.viewportHeight());
     y2 = std::clamp(y2, int32_t{0}, surface.viewportHeight());
-    for (int32_t y = std::min(y1, y2); y < std::max(y1, y2); ++y)
-        blendPixel(viewportPixel(surface, x, y), colour, 1.0);
+    for (int32_t y = std::min(y1, y2); y < std::max(y1, y2); ++y) blendPixel(viewportPixel(surface, x, y), colour, 1.0);
 }
 
 void drawFrameRect(JtSurface& surface, const JtRect& rect, const JtColour& colour) {
@@ -121,8 +118,7 @@ void fillShape(JtSurface& surface, const JtShape& shape, const JtColour& colour)
     }
 }
 
-void blitBitmap(JtSurface& surface, const JtBitmap* bitmap, const JtRect& source,
-                const JtPoint& destination) {
+void blitBitmap(JtSurface& surface, const JtBitmap* bitmap, const JtRect& source, const JtPoint& destination) {
     if (!bitmap || !bitmap->pixels || bitmap->width <= 0 || bitmap->height <= 0 || !surface.pixels()) return;
     // 64-bit so that no pair of 32-bit arguments can overflow.
     int64_t sourceLeft = source.left, sourceTop = source.top;
@@ -191,8 +187,7 @@ std::unique_ptr<JtBitmap> copyRegion(const JtSurface& surface, const JtRect& rec
     for (int32_t y = 0; y < copy->height; ++y) {
         uint32_t* to = copy->row(y);
         for (int32_t x = 0; x < copy->width; ++x)
-            to[x] = surface.pixelAt(rect.left + x + surface.originX(), rect.top + y + surface.originY()) |
-                    0xFF000000u;
+            to[x] = surface.pixelAt(rect.left + x + surface.originX(), rect.top + y + surface.originY()) | 0xFF000000u;
     }
     return copy;
 }
