@@ -20,11 +20,18 @@ for exe in "$here"/build/native-release/tools/bench/*_bench; do
   "$exe" --benchmark_out="$out/$name-native.json" --benchmark_out_format=json "$@"
 done
 "$here/tools/wine-prefix.sh"
-for exe in "$here"/build/win32/tools/bench/*_bench.exe; do
-  name=$(basename "$exe" .exe)
-  echo "== $name (win32 under Wine)"
-  ORVANE_NATIVE_FIGURES="Z:$ORVANE_NATIVE_FIGURES" \
-    "$here/cmake/wine-run.sh" "$exe" --benchmark_out="Z:$out/$name-win32.json" --benchmark_out_format=json "$@"
-done
+# The Windows benchmarks open windows: they get a private display, and the prefix's
+# services are started before the first of them, which would hang otherwise.
+export here out
+"$here/tools/with-xvfb.sh" bash -c '
+  set -euo pipefail
+  shopt -s nullglob
+  "$here/cmake/wine-run.sh" wineboot >/dev/null 2>&1 </dev/null || true
+  for exe in "$here"/build/win32/tools/bench/*_bench.exe; do
+    name=$(basename "$exe" .exe)
+    echo "== $name (win32 under Wine)"
+    ORVANE_NATIVE_FIGURES="Z:$ORVANE_NATIVE_FIGURES" \
+      "$here/cmake/wine-run.sh" "$exe" --benchmark_out="Z:$out/$name-win32.json" --benchmark_out_format=json "$@"
+  done' run-benchmarks "$@"
 
 "$here/tools/count-instructions.sh"

@@ -154,6 +154,13 @@ void blitBitmap(JtSurface& surface, const JtBitmap* bitmap, const JtRect& source
     for (int64_t row = 0; row < h; ++row) {
         const uint32_t* from = bitmap->row(static_cast<int32_t>(sourceTop + row)) + sourceLeft;
         uint32_t* to = &viewportPixel(surface, static_cast<int32_t>(x), static_cast<int32_t>(y + row));
+        // A wholly opaque row (every row of a background) is a plain copy.
+        uint32_t alphas = 0xFF000000u;
+        for (int64_t column = 0; column < w; ++column) alphas &= from[column];
+        if (alphas == 0xFF000000u) {
+            for (int64_t column = 0; column < w; ++column) to[column] = from[column] & 0x00FFFFFFu;
+            continue;
+        }
         for (int64_t column = 0; column < w; ++column) {
             const uint32_t word = from[column];
             // Opaque and clear pixels, most of any skin, decided on the alpha byte: the
@@ -186,8 +193,10 @@ std::unique_ptr<JtBitmap> copyRegion(const JtSurface& surface, const JtRect& rec
     if (!copy || !copy->allocate(rect.right - rect.left, rect.bottom - rect.top)) return nullptr;
     for (int32_t y = 0; y < copy->height; ++y) {
         uint32_t* to = copy->row(y);
-        for (int32_t x = 0; x < copy->width; ++x)
-            to[x] = surface.pixelAt(rect.left + x + surface.originX(), rect.top + y + surface.originY()) | 0xFF000000u;
+        const uint32_t* from = &surface.pixels()[static_cast<size_t>(rect.top + y + surface.originY()) *
+                                                     static_cast<size_t>(surface.width()) +
+                                                 static_cast<size_t>(rect.left + surface.originX())];
+        for (int32_t x = 0; x < copy->width; ++x) to[x] = from[x] | 0xFF000000u;
     }
     return copy;
 }
