@@ -40,6 +40,14 @@ foreach(line IN LISTS imports)
   message(STATUS "ok: imports ${dll}")
 endforeach()
 
+# Sections aligned in the file as in memory: Wine maps them from the file rather than
+# reading the whole file into fresh memory on every load.
+if(NOT dump MATCHES "FileAlignment[ \t]+0*1000\n")
+  string(REGEX MATCH "FileAlignment[^\n]*" alignment "${dump}")
+  message(FATAL_ERROR "sections are not page-aligned in the file: ${alignment}")
+endif()
+message(STATUS "ok: sections page-aligned in the file")
+
 # Exports: the name table, then the addresses it points to.
 string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n([^\n]+\n)+" names_block "${dump}")
 string(REGEX MATCHALL "\\[ *[0-9]+\\] [A-Za-z_][A-Za-z0-9_@]*" names "${names_block}")
