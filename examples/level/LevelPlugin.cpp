@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <thread>
 
@@ -14,13 +13,7 @@ static_assert(std::atomic<double>::is_always_lock_free,
 
 namespace {
 
-struct CanDoAnswer {
-    const char* text;
-    VstInt32 answer;
-};
-
-// Compared exactly (case-sensitive, whole text); anything else is 0.
-const CanDoAnswer kCanDo[] = {
+const JtPlugin::CanDoAnswer kCanDo[] = {
     {"sendVstEvents", -1},
     {"sendVstMidiEvent", -1},
     {"sendVstTimeInfo", -1},
@@ -236,12 +229,7 @@ bool LevelPlugin::setBypass(bool on) {
     return true;
 }
 
-VstInt32 LevelPlugin::canDo(const char* text) {
-    if (!text) return 0;
-    for (const CanDoAnswer& entry : kCanDo)
-        if (std::strcmp(entry.text, text) == 0) return entry.answer;
-    return 0;
-}
+VstInt32 LevelPlugin::canDo(const char* text) { return answerCanDo(kCanDo, text); }
 
 void LevelPlugin::resetProcessing() {
     peakResetPending_.store(true, std::memory_order_seq_cst);

@@ -237,6 +237,13 @@ bool JtPlugin::string2parameter(VstInt32 index, const char* text) {
     return accepts;
 }
 
+VstInt32 JtPlugin::answerCanDo(const CanDoAnswer* table, size_t count, const char* text) {
+    if (!text) return 0;
+    for (size_t i = 0; i < count; ++i)
+        if (std::strcmp(table[i].text, text) == 0) return table[i].answer;
+    return 0;
+}
+
 bool JtPlugin::getEffectName(char* name) { return copyName(name, kVstMaxEffectNameLen, pluginName()); }
 
 bool JtPlugin::getVendorString(char* text) { return copyName(text, kVstMaxVendorStrLen, vendorName()); }

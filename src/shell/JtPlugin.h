@@ -54,6 +54,17 @@ public:
     bool getProductString(char* text) override;
 
     // --- the framework's own operations
+    // One entry of an effect's canDo table: 1 for yes, -1 for no. Texts are compared
+    // exactly (case-sensitive, whole text); a text not in the table, or null, is 0.
+    struct CanDoAnswer {
+        const char* text;
+        VstInt32 answer;
+    };
+    static VstInt32 answerCanDo(const CanDoAnswer* table, size_t count, const char* text);
+    template <size_t N>
+    static VstInt32 answerCanDo(const CanDoAnswer (&table)[N], const char* text) {
+        return answerCanDo(table, N, text);
+    }
     virtual const char* pluginName() { return nullptr; }
     virtual const char* vendorName() { return nullptr; }
     virtual const char* productName() { return nullptr; }

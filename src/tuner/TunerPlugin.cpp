@@ -1,6 +1,5 @@
 #include "tuner/TunerPlugin.h"
 
-#include <cstring>
 #include <new>
 #include <thread>
 
@@ -9,13 +8,7 @@
 
 namespace {
 
-struct CanDoAnswer {
-    const char* text;
-    VstInt32 answer;
-};
-
-// Compared exactly (case-sensitive, whole text); anything else is 0.
-const CanDoAnswer kCanDo[] = {
+const JtPlugin::CanDoAnswer kCanDo[] = {
     {"sendVstEvents", -1},
     {"sendVstMidiEvent", -1},
     {"sendVstTimeInfo", -1},
@@ -133,12 +126,7 @@ bool TunerPlugin::setBypass(bool on) {
     return true;
 }
 
-VstInt32 TunerPlugin::canDo(const char* text) {
-    if (!text) return 0;
-    for (const CanDoAnswer& entry : kCanDo)
-        if (std::strcmp(entry.text, text) == 0) return entry.answer;
-    return 0;
-}
+VstInt32 TunerPlugin::canDo(const char* text) { return answerCanDo(kCanDo, text); }
 
 void TunerPlugin::resetProcessing() {
     resetPending_.store(true, std::memory_order_seq_cst);

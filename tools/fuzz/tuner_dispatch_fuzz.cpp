@@ -9,24 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "FuzzedHost.h"
 #include "tuner/TunerPlugin.h"
 
 namespace {
-
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-    size_t pos = 0;
-    bool more() const { return pos < size; }
-    template <typename T>
-    T take() {
-        T v{};
-        size_t n = sizeof v < size - pos ? sizeof v : size - pos;
-        std::memcpy(&v, data + pos, n);
-        pos += n;
-        return v;
-    }
-};
 
 constexpr int32_t kMaxFrames = 96;
 
@@ -64,13 +50,13 @@ void checkPublished(const TunerPlugin& tuner) {
 }
 
 template <typename Sample>
-void fill(Reader& in, Sample* samples, int32_t frames) {
+void fill(FuzzReader& in, Sample* samples, int32_t frames) {
     for (int32_t i = 0; i < frames; ++i) samples[i] = in.take<Sample>();
 }
 
 // One block through the chosen entry point; the outputs must be the inputs (or the
 // earlier outputs plus the inputs, for the accumulating one) bit for bit.
-void audio(TunerPlugin& tuner, Reader& in, uint8_t kind) {
+void audio(TunerPlugin& tuner, FuzzReader& in, uint8_t kind) {
     const int32_t frames = static_cast<int32_t>(in.take<uint8_t>() % (kMaxFrames + 1));
     const bool inPlace = (kind & 4) != 0;
     if ((kind & 3) == 0) {
@@ -120,7 +106,7 @@ void audio(TunerPlugin& tuner, Reader& in, uint8_t kind) {
 }
 
 // Rates a host might send, and bit patterns of every kind.
-float sampleRate(Reader& in) {
+float sampleRate(FuzzReader& in) {
     static const float kRates[] = {44100.0f, 48000.0f, 96000.0f, 192000.0f, 8000.0f, 3975.0f, 22050.0f, 1.0f};
     const uint8_t pick = in.take<uint8_t>();
     if (pick < 0xC0) return kRates[pick % (sizeof kRates / sizeof kRates[0])];
@@ -130,12 +116,11 @@ float sampleRate(Reader& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Reader in{data, size};
+    FuzzReader in{data, size};
     auto* tuner = new TunerPlugin(nullptr);
     tuner->setSampleRate(sampleRate(in));
     AEffect* effect = tuner->getAeffect();
 
-    alignas(16) unsigned char scratch[1024];
     while (in.more()) {
         const uint8_t kind = in.take<uint8_t>();
         if (kind < 16) {
@@ -149,30 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else if (kind < 56) {
             effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, sampleRate(in));
         } else {
-            VstInt32 opcode = static_cast<VstInt32>(kind) - 56;  // 0..199: every opcode and beyond
-            if (opcode == effClose) opcode = effGetVstVersion;   // closed at the end
-            const VstInt32 index = in.take<int32_t>();
-            VstIntPtr value = static_cast<VstIntPtr>(in.take<int32_t>());
-            const float opt = in.take<float>();
-            const uint8_t fill = in.take<uint8_t>();
-            std::memset(scratch, 0, sizeof scratch);
-            const size_t textLength = fill % 80;
-            for (size_t i = 0; i < textLength && in.more(); ++i) scratch[i] = in.take<uint8_t>();
-            void* ptr = (fill & 0x80) ? nullptr : scratch;
-            // Hosts tell the truth about the size of what they hand over and pass
-            // pointers where the interface takes them in the integer argument.
-            if (opcode == effSetChunk && (value < 0 || value > static_cast<VstIntPtr>(sizeof scratch)))
-                value = static_cast<VstIntPtr>(sizeof scratch);
-            if (opcode == effSetSpeakerArrangement || opcode == effGetSpeakerArrangement) value = 0;
-            const VstIntPtr answer = effect->dispatcher(effect, opcode, index, value, ptr, opt);
-            if (opcode == effGetChunk && ptr && answer > 0) {
-                void* chunk = nullptr;
-                std::memcpy(&chunk, scratch, sizeof chunk);
-                volatile unsigned char sum = 0;
-                const auto* bytes = static_cast<const unsigned char*>(chunk);
-                for (VstIntPtr i = 0; i < answer; ++i) sum = static_cast<unsigned char>(sum + bytes[i]);
-            }
-            if (ptr && scratch[sizeof scratch - 1] != 0) __builtin_trap();
+            // Opcodes 0..199: every one and beyond.
+            fuzzDispatch(effect, static_cast<VstInt32>(kind) - 56, in);
         }
         checkPublished(*tuner);
     }

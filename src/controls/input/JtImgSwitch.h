@@ -1,19 +1,18 @@
 #pragma once
 // Switches that are not drawn with a mark. JtImgSwitch shows frame 1 of an image
 // when on and frame 0 when off, over its background snapshot; the pressed state is
-// not shown. JtTextSwitch is a box with a 2-pixel frame and a centred caption whose
-// fill shows the state: the off colour, the on colour, or the pressed-on colour
-// while the press that switched it on is held. Both toggle at the press
+// not shown. JtTextSwitch is a captioned box (see JtCaptionBox) whose fill shows the
+// state: the off colour, the on colour, or the pressed-on colour while the press that
+// switched it on is held. Both toggle at the press
 // (JtSwitchBase).
 //
 // Editor thread only.
 #include <cstdint>
-#include <memory>
 
 #include "base/JtGeometry.h"
+#include "controls/input/JtCaptionBox.h"
 #include "controls/input/JtSwitchBase.h"
 
-class JtFont;
 class JtImageResource;
 
 class JtImgSwitch : public JtSwitchBase {
@@ -42,30 +41,22 @@ public:
     static JtControl* create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args);
 
     struct Colours {
-        JtColour frame;
         JtColour off;
         JtColour on;
         JtColour pressedOn;
     };
-    // Copies the caption.
-    JtTextSwitch(JtPlugin* plugin, int32_t parameter, const char* caption, JtFont* font,
-                 const Colours& colours);
+    JtTextSwitch(JtPlugin* plugin, int32_t parameter, JtCaptionBox box, const Colours& colours);
 
-    // The base's reset, then the outer box and the inner one 2 pixels in.
     void reset() override;
-    // The frame colour over the whole box; the inner box is painted by draw.
     void prepare(JtSurface& surface) override;
     void draw(JtSurface& surface) override;
 
-    const char* caption() const { return caption_.get(); }
-    const JtRect& outer() const { return outer_; }
-    const JtRect& inner() const { return inner_; }
+    const char* caption() const { return box_.caption(); }
+    const JtRect& outer() const { return box_.outer(); }
+    const JtRect& inner() const { return box_.inner(); }
 
 private:
-    std::unique_ptr<char[]> caption_;
-    JtFont* font_;
+    JtCaptionBox box_;
     Colours colours_;
-    JtRect outer_;
-    JtRect inner_;
     bool lastOn_ = false;
 };

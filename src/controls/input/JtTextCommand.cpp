@@ -3,51 +3,39 @@
 #include <new>
 #include <utility>
 
-#include "controls/display/DrawnBox.h"
-#include "controls/input/JtInputArgs.h"
-#include "controls/input/JtLabel.h"
 #include "shell/JtPlugin.h"
 #include "skin/JtControlFactory.h"
-#include "skin/JtFont.h"
 
-JtTextCommand::JtTextCommand(JtPlugin* plugin, int32_t command, std::unique_ptr<char[]> caption, JtFont* font,
-                             const JtColour& frameColour, const JtColour& offColour,
+JtTextCommand::JtTextCommand(JtPlugin* plugin, int32_t command, JtCaptionBox box, const JtColour& offColour,
                              const JtColour& pressedColour)
     : JtCommandBase(plugin, command),
-      caption_(std::move(caption)),
-      font_(font),
-      frameColour_(frameColour),
+      box_(std::move(box)),
       offColour_(offColour),
       pressedColour_(pressedColour) {}
 
 JtControl* JtTextCommand::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
     if (!JtControlFactory::hasArgumentCount(args, 6) || !plugin) return nullptr;
     const int32_t command = JtControl::findCommand(plugin, args[0]);
-    JtFont* font = jt::input::findFont(skin, args[2]);
-    JtColour frame, off, pressed;
-    if (command < 0 || !font || !jt::input::findColour(skin, args[3], frame) ||
-        !jt::input::findColour(skin, args[4], off) || !jt::input::findColour(skin, args[5], pressed))
-        return nullptr;
-    std::unique_ptr<char[]> caption = copyCaption(args[1]);
-    if (!caption) return nullptr;
-    return new (std::nothrow) JtTextCommand(plugin, command, std::move(caption), font, frame, off, pressed);
+    if (command < 0) return nullptr;
+    JtColour fills[2];
+    JtCaptionBox box = JtCaptionBox::read(skin, args, fills, 2);
+    if (!box.valid()) return nullptr;
+    return new (std::nothrow) JtTextCommand(plugin, command, std::move(box), fills[0], fills[1]);
 }
 
 void JtTextCommand::reset() {
     JtCommandBase::reset();
-    outer_ = jt::box::normalised(0, 0, width(), height());
-    inner_ = jt::box::normalised(2, 2, int64_t{width()} - 2, int64_t{height()} - 2);
+    box_.layout(width(), height());
     markDirty();
 }
 
 void JtTextCommand::prepare(JtSurface& surface) {
-    jt::box::fill(surface, outer_, frameColour_);
+    box_.drawFrame(surface);
     markDirty();
 }
 
 void JtTextCommand::draw(JtSurface& surface) {
     if (!beginPaint(surface, false)) return;
-    jt::box::fill(surface, inner_, pressed() ? pressedColour_ : offColour_);
-    font_->drawTextInRect(surface, caption_.get(), inner_, JtFont::kAlignCentre);
+    box_.drawInner(surface, pressed() ? pressedColour_ : offColour_);
     endPaint();
 }
