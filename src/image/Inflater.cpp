@@ -17,23 +17,29 @@ namespace {
 // subtable bits), bits 12-15 the kind, bits 16-31 the value (literal, length or
 // distance base, plain symbol, link offset, or for a bit string that is no code
 // the length of its shortest prefix that no code starts with).
+// A pair entry holds two literals whose codes together fit the first level: bits 0-4
+// their total length, bits 8-11 the first one's, bits 16-23 and 24-31 the literals.
 enum : uint32_t {
     kKindLiteral = 0u << 12,
-    kKindLength = 1u << 12,
-    kKindEnd = 2u << 12,
-    kKindIgnore = 3u << 12,
-    kKindLink = 4u << 12,
-    kKindInvalid = 5u << 12,
-    kKindBadDistance = 6u << 12,
-    kKindDistance = 7u << 12,
-    kKindPlain = 8u << 12,
+    kKindLiteralPair = 1u << 12,
+    kKindLength = 2u << 12,
+    kKindEnd = 3u << 12,
+    kKindIgnore = 4u << 12,
+    kKindLink = 5u << 12,
+    kKindInvalid = 6u << 12,
+    kKindBadDistance = 7u << 12,
+    kKindDistance = 8u << 12,
+    kKindPlain = 9u << 12,
     kKindMask = 15u << 12,
 };
 
-constexpr uint32_t entry(uint32_t kind, uint32_t extra, uint32_t value) { return kind | (extra << 8) | (value << 16); }
+constexpr uint32_t entry(uint32_t kind, uint32_t extra, uint32_t value) {
+    return kind | (extra << 8) | (value << 16);
+}
 inline uint32_t entryLength(uint32_t e) { return e & 31u; }
 inline uint32_t entryExtra(uint32_t e) { return (e >> 8) & 15u; }
 inline uint32_t entryValue(uint32_t e) { return e >> 16; }
+inline bool entryIsLiterals(uint32_t e) { return (e & kKindMask) <= kKindLiteralPair; }
 
 constexpr int kMaxCodeBits = 15;
 constexpr int kLitPrimaryBits = 10;
@@ -44,18 +50,23 @@ constexpr int kDistSymbols = 32;
 constexpr int kPrecodeSymbols = 19;
 // Each primary slot that leads to longer codes gets a subtable of at most
 // 2^(15 - primary bits) entries, and there are at most as many such slots as symbols.
-constexpr size_t kLitTableSize = (size_t{1} << kLitPrimaryBits) + kLitSymbols * (size_t{1} << (15 - kLitPrimaryBits));
+constexpr size_t kLitTableSize =
+    (size_t{1} << kLitPrimaryBits) + kLitSymbols * (size_t{1} << (15 - kLitPrimaryBits));
 constexpr size_t kDistTableSize =
     (size_t{1} << kDistPrimaryBits) + kDistSymbols * (size_t{1} << (15 - kDistPrimaryBits));
 constexpr size_t kPrecodeTableSize = size_t{1} << kPrecodePrimaryBits;
 
 const uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                   31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-const uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-const uint16_t kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-                                    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-const uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-const uint8_t kPrecodeOrder[kPrecodeSymbols] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+const uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                  2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+const uint16_t kDistanceBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                    33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                    1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+const uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                    6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+const uint8_t kPrecodeOrder[kPrecodeSymbols] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                11, 4,  12, 3, 13, 2, 14, 1, 15};
 
 struct SymbolEntries {
     uint32_t lit[kLitSymbols];
@@ -64,7 +75,8 @@ struct SymbolEntries {
     SymbolEntries() {
         for (uint32_t s = 0; s < 256; ++s) lit[s] = entry(kKindLiteral, 0, s);
         lit[256] = entry(kKindEnd, 0, 0);
-        for (uint32_t s = 257; s < 286; ++s) lit[s] = entry(kKindLength, kLengthExtra[s - 257], kLengthBase[s - 257]);
+        for (uint32_t s = 257; s < 286; ++s)
+            lit[s] = entry(kKindLength, kLengthExtra[s - 257], kLengthBase[s - 257]);
         lit[286] = lit[287] = entry(kKindIgnore, 0, 0);
         for (uint32_t s = 0; s < 30; ++s) dist[s] = entry(kKindDistance, kDistanceExtra[s], kDistanceBase[s]);
         dist[30] = dist[31] = entry(kKindBadDistance, 0, 0);
@@ -88,7 +100,8 @@ uint32_t reverseBits(uint32_t code, int bits) {
             }
         }
     } reversed;
-    const uint32_t r16 = (static_cast<uint32_t>(reversed.byte[code & 255]) << 8) | reversed.byte[(code >> 8) & 255];
+    const uint32_t r16 =
+        (static_cast<uint32_t>(reversed.byte[code & 255]) << 8) | reversed.byte[(code >> 8) & 255];
     return r16 >> (16 - bits);
 }
 
@@ -97,8 +110,8 @@ uint32_t reverseBits(uint32_t code, int bits) {
 // used goes to primaryBits). Bit strings that are no code get an invalid entry that
 // records how many of their bits decide that, so running out of input and meeting a
 // non-code are told apart exactly as a bit-at-a-time decoder would.
-int buildTable(const uint8_t* lengths, int count, const uint32_t* symbols, int maxPrimaryBits, uint32_t* table,
-               size_t capacity, int& primaryBits) {
+int buildTable(const uint8_t* lengths, int count, const uint32_t* symbols, int maxPrimaryBits,
+               uint32_t* table, size_t capacity, int& primaryBits) {
     int lengthCount[kMaxCodeBits + 1] = {};
     for (int s = 0; s < count; ++s) ++lengthCount[lengths[s]];
     lengthCount[0] = 0;
@@ -144,12 +157,13 @@ int buildTable(const uint8_t* lengths, int count, const uint32_t* symbols, int m
         for (uint32_t p = 0; p < primarySize; ++p) {
             if (!subBits[p]) continue;
             const size_t size = size_t{1} << subBits[p];
-            if (next + size > capacity) return kPngOversubscribedCode;  // cannot happen for a valid length set
+            if (next + size > capacity)
+                return kPngOversubscribedCode;  // cannot happen for a valid length set
             subOffset[p] = static_cast<uint32_t>(next);
             if (!complete)
                 for (size_t i = 0; i < size; ++i) table[next + i] = kUnset;
-            table[p] = kKindLink | (static_cast<uint32_t>(subBits[p]) << 8) | (static_cast<uint32_t>(next) << 16) |
-                       static_cast<uint32_t>(primaryBits);
+            table[p] = kKindLink | (static_cast<uint32_t>(subBits[p]) << 8) |
+                       (static_cast<uint32_t>(next) << 16) | static_cast<uint32_t>(primaryBits);
             next += size;
         }
     }
@@ -185,14 +199,39 @@ int buildTable(const uint8_t* lengths, int count, const uint32_t* symbols, int m
             const uint32_t size = 1u << subBits[i];
             for (uint32_t j = 0; j < size; ++j) {
                 uint32_t& slot = table[subOffset[i] + j];
-                if (slot == kUnset) slot = kKindInvalid | (deadLength(i | (j << primaryBits), primaryBits + subBits[i]) << 16);
+                if (slot == kUnset)
+                    slot =
+                        kKindInvalid | (deadLength(i | (j << primaryBits), primaryBits + subBits[i]) << 16);
             }
         }
     }
     return kPngOk;
 }
 
+// The first level of the literal table again, with every literal whose code leaves
+// room for the whole code of a following literal turned into a pair entry. Only the
+// fast loop reads it, where the bit buffer always holds both codes.
+void pairLiterals(const uint32_t* table, int primaryBits, uint32_t* pairs) {
+    const uint32_t size = 1u << primaryBits;
+    for (uint32_t i = 0; i < size; ++i) {
+        const uint32_t e = table[i];
+        pairs[i] = e;
+        if ((e & kKindMask) != kKindLiteral) continue;
+        const uint32_t first = entryLength(e);
+        // The bits above the first code index the second; the top bits of that index
+        // are zero, which is fine as long as the second code does not reach them.
+        const uint32_t next = table[i >> first];
+        if ((next & kKindMask) != kKindLiteral ||
+            first + entryLength(next) > static_cast<uint32_t>(primaryBits))
+            continue;
+        pairs[i] = kKindLiteralPair | (first << 8) | (entryValue(e) << 16) | (entryValue(next) << 24) |
+                   (first + entryLength(next));
+    }
+}
+
 struct Tables {
+    uint32_t litPairs[size_t{1} << kLitPrimaryBits];
+    const uint32_t* litFirst = nullptr;  // litPairs, or lit where pairing would not pay
     uint32_t lit[kLitTableSize];
     uint32_t dist[kDistTableSize];
     uint32_t precode[kPrecodeTableSize];
@@ -205,8 +244,8 @@ public:
     // Without a sink out holds the whole output, limit bytes and the slack. With one,
     // out is a window of windowSize bytes (and the slack) through which the output
     // passes on its way to the sink; limit still bounds the whole output.
-    Inflate(const unsigned char* in, size_t size, unsigned char* out, size_t limit, InflateSink* sink = nullptr,
-            size_t windowSize = 0)
+    Inflate(const unsigned char* in, size_t size, unsigned char* out, size_t limit,
+            InflateSink* sink = nullptr, size_t windowSize = 0)
         : in_(in),
           size_(size),
           out_(out),
@@ -310,14 +349,36 @@ private:
         return e;
     }
 
+    // As lookup, with the first level read from the pair table.
+    static inline uint32_t lookupFirst(const uint32_t* pairs, const uint32_t* table, uint64_t bits,
+                                       uint32_t primaryMask) {
+        uint32_t e = pairs[bits & primaryMask];
+        if ((e & kKindMask) == kKindLink)
+            e = table[entryValue(e) + ((bits >> entryLength(e)) & ((1u << entryExtra(e)) - 1))];
+        return e;
+    }
+
     // Decodes one symbol; the caller has refilled. Returns the entry or sets error.
     inline int decode(const uint32_t* table, uint32_t primaryMask, uint32_t& e) {
         e = lookup(table, bits_, primaryMask);
-        if ((e & kKindMask) == kKindInvalid) return entryValue(e) <= count_ ? kPngHuffmanNoCode : kPngHuffmanEndOfData;
+        if ((e & kKindMask) == kKindInvalid)
+            return entryValue(e) <= count_ ? kPngHuffmanNoCode : kPngHuffmanEndOfData;
         const uint32_t len = entryLength(e);
         if (len > count_) return kPngHuffmanEndOfData;
         consume(len);
         return kPngOk;
+    }
+
+    // Pairing costs a pass over the first level, which only pays when the block can
+    // hold a few thousand literals; the input left bounds how many it holds.
+    void choosePairs(Tables& t) const {
+        constexpr size_t kPairingInput = 4096;
+        if (size_ - pos_ >= kPairingInput) {
+            pairLiterals(t.lit, t.litBits, t.litPairs);
+            t.litFirst = t.litPairs;
+        } else {
+            t.litFirst = t.lit;
+        }
     }
 
     int stored() {
@@ -333,7 +394,8 @@ private:
         if (len + nlen != 65535u) return kPngStoredLength;
         const size_t room = totalLimit_ - produced();
         const size_t avail = size_ - pos_;
-        if (len > room || len > avail) return room <= avail ? kPngStoredWritePastLimit : kPngStoredReadPastEnd;
+        if (len > room || len > avail)
+            return room <= avail ? kPngStoredWritePastLimit : kPngStoredReadPastEnd;
         size_t left = len;
         while (left) {
             if (op_ == limit_) slide();
@@ -355,10 +417,12 @@ private:
         for (int s = 280; s < 288; ++s) lengths[s] = 8;
         for (int s = 0; s < kDistSymbols; ++s) lengths[kLitSymbols + s] = 5;
         const SymbolEntries& se = symbolEntries();
-        int error = buildTable(lengths, kLitSymbols, se.lit, kLitPrimaryBits, t.lit, kLitTableSize, t.litBits);
+        int error =
+            buildTable(lengths, kLitSymbols, se.lit, kLitPrimaryBits, t.lit, kLitTableSize, t.litBits);
         if (!error)
-            error = buildTable(lengths + kLitSymbols, kDistSymbols, se.dist, kDistPrimaryBits, t.dist, kDistTableSize,
-                               t.distBits);
+            error = buildTable(lengths + kLitSymbols, kDistSymbols, se.dist, kDistPrimaryBits, t.dist,
+                               kDistTableSize, t.distBits);
+        if (!error) choosePairs(t);
         return error;
     }
 
@@ -420,9 +484,12 @@ private:
         uint8_t distLengths[kDistSymbols] = {};
         std::memcpy(distLengths, lengths + hlit, hdist);
         std::memset(lengths + hlit, 0, kLitSymbols - hlit);
-        if ((error = buildTable(lengths, kLitSymbols, se.lit, kLitPrimaryBits, t.lit, kLitTableSize, t.litBits)))
+        if ((error =
+                 buildTable(lengths, kLitSymbols, se.lit, kLitPrimaryBits, t.lit, kLitTableSize, t.litBits)))
             return error;
-        return buildTable(distLengths, kDistSymbols, se.dist, kDistPrimaryBits, t.dist, kDistTableSize, t.distBits);
+        choosePairs(t);
+        return buildTable(distLengths, kDistSymbols, se.dist, kDistPrimaryBits, t.dist, kDistTableSize,
+                          t.distBits);
     }
 
     // Copies length bytes from distance back, repeating the pattern where they
@@ -464,6 +531,7 @@ private:
             const unsigned char* const in = in_;
             const size_t fastEnd = size_ >= 8 ? size_ - 8 : 0;
             const uint32_t* const lit = t.lit;
+            const uint32_t* const pairs = t.litFirst;
             const uint32_t* const dist = t.dist;
             auto flush = [&] {
                 bits_ = bits;
@@ -477,21 +545,25 @@ private:
                 bits |= word << count;
                 pos += (63 - count) >> 3;
                 count |= 56;
-                uint32_t e = lookup(lit, bits, litMask);
-                if ((e & kKindMask) == kKindLiteral) {
-                    bits >>= entryLength(e);
-                    count -= entryLength(e);
-                    *op++ = static_cast<unsigned char>(entryValue(e));
-                    e = lookup(lit, bits, litMask);
-                    if ((e & kKindMask) != kKindLiteral) continue;
-                    bits >>= entryLength(e);
-                    count -= entryLength(e);
-                    *op++ = static_cast<unsigned char>(entryValue(e));
-                    e = lookup(lit, bits, litMask);
-                    if ((e & kKindMask) != kKindLiteral) continue;
-                    bits >>= entryLength(e);
-                    count -= entryLength(e);
-                    *op++ = static_cast<unsigned char>(entryValue(e));
+                // One or two literals per entry: both bytes are stored either way (the
+                // second is overwritten next when the entry holds one), and the pointer
+                // moves by the count.
+                auto literals = [&](uint32_t le) {
+                    bits >>= entryLength(le);
+                    count -= entryLength(le);
+                    const uint16_t pair = static_cast<uint16_t>(entryValue(le));
+                    std::memcpy(op, &pair, 2);
+                    op += 1 + ((le >> 12) & 1u);
+                };
+                uint32_t e = lookupFirst(pairs, lit, bits, litMask);
+                if (entryIsLiterals(e)) {
+                    literals(e);
+                    e = lookupFirst(pairs, lit, bits, litMask);
+                    if (!entryIsLiterals(e)) continue;
+                    literals(e);
+                    e = lookupFirst(pairs, lit, bits, litMask);
+                    if (!entryIsLiterals(e)) continue;
+                    literals(e);
                     continue;
                 }
                 const uint32_t kind = e & kKindMask;
@@ -597,7 +669,8 @@ private:
                 error = kPngDistanceBeforeStart;
                 break;
             }
-            if (length > static_cast<size_t>(limit - op) && !(makeRoom(op, limit) && length <= static_cast<size_t>(limit - op))) {
+            if (length > static_cast<size_t>(limit - op) &&
+                !(makeRoom(op, limit) && length <= static_cast<size_t>(limit - op))) {
                 error = kPngCopyPastLimit;
                 break;
             }
@@ -657,8 +730,8 @@ int inflateZlib(const unsigned char* in, size_t size, unsigned char* out, size_t
     return error;
 }
 
-int inflateZlibTo(const unsigned char* in, size_t size, unsigned char* window, size_t windowSize, size_t limit,
-                  InflateSink& sink, size_t& produced) {
+int inflateZlibTo(const unsigned char* in, size_t size, unsigned char* window, size_t windowSize,
+                  size_t limit, InflateSink& sink, size_t& produced) {
     produced = 0;
     int error = checkZlibHeader(in, size);
     if (error) return error;

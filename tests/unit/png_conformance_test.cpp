@@ -19,6 +19,7 @@
 #include "image/PngDecoder.h"
 #include "platform/Platform.h"
 #include "unit/png_builder.h"
+#include "unit/png_reference_inflate.h"
 
 namespace {
 
@@ -254,6 +255,73 @@ struct Collect final : jt::image::InflateSink {
         bytes.insert(bytes.end(), data, data + size);
     }
 };
+
+Bytes zlibDeflate(const Bytes& data, int level, int strategy) {
+    z_stream z{};
+    if (deflateInit2(&z, level, Z_DEFLATED, 15, 9, strategy) != Z_OK) return {};
+    Bytes out(deflateBound(&z, data.size()));
+    z.next_in = const_cast<unsigned char*>(data.data());
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return result == Z_STREAM_END ? out : Bytes();
+}
+
+// Streams of several kilobytes whose literals have codes of 2 to 9 bits, as filtered
+// photographs give, against the bit-at-a-time decoder: whole, cut short, under tight
+// limits and damaged, the same code every time and the same bytes on success.
+TEST(PngInflate, ShortLiteralCodesAgreeWithABitAtATimeDecoder) {
+    uint32_t rng = 99;
+    auto next = [&] {
+        rng ^= rng << 13;
+        rng ^= rng >> 17;
+        rng ^= rng << 5;
+        return rng;
+    };
+    // Small differences around zero are frequent, large ones rare.
+    Bytes data(24000);
+    for (unsigned char& b : data) {
+        const uint32_t r = next();
+        const int magnitude = static_cast<int>(__builtin_ctz(r | 0x100u));
+        b = static_cast<unsigned char>(r & 0x80000000u ? magnitude : 256 - magnitude - ((r >> 12) & 3));
+    }
+    std::vector<Bytes> streams;
+    for (int strategy : {Z_HUFFMAN_ONLY, Z_DEFAULT_STRATEGY, Z_FILTERED}) {
+        streams.push_back(zlibDeflate(data, 6, strategy));
+        ASSERT_GT(streams.back().size(), 8000u);
+    }
+    size_t mismatches = 0;
+    auto compare = [&](const Bytes& stream, size_t limit) {
+        pngtest::ReferenceInflate reference;
+        Bytes expected;
+        const int expectedCode = reference.run(stream.data(), stream.size(), limit, expected);
+        Bytes out(limit + jt::image::kInflateSlack);
+        size_t produced = 0;
+        const int code = jt::image::inflateZlib(stream.data(), stream.size(), out.data(), limit, produced);
+        const bool same = code == expectedCode &&
+                          (code != kPngOk || (produced == expected.size() &&
+                                              std::equal(expected.begin(), expected.end(), out.begin())));
+        if (!same && ++mismatches <= 5)
+            ADD_FAILURE() << "code " << code << " where the reference gives " << expectedCode
+                          << " (stream of " << stream.size() << " bytes, limit " << limit << ")";
+    };
+    for (const Bytes& stream : streams) {
+        for (size_t limit : {data.size(), data.size() - 1, data.size() / 2, data.size() + 100})
+            compare(stream, limit);
+        for (int round = 0; round < 40; ++round)
+            compare(
+                Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(next() % stream.size())),
+                data.size());
+        for (int round = 0; round < 60; ++round) {
+            Bytes damaged = stream;
+            damaged[2 + next() % (damaged.size() - 2)] ^= static_cast<unsigned char>(1u << (next() % 8));
+            compare(damaged, data.size());
+        }
+    }
+}
 
 TEST(PngInflate, ThroughAWindowGivesWhatTheWholeBufferGives) {
     // 300 KB: noise, runs and copies of earlier stretches from up to the farthest
