@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <new>
 
 #if defined(__SSE2__)
@@ -21,7 +22,6 @@ void PolarityTracker::release() {
     delete[] ring_;
     ring_ = nullptr;
     bound_ = nullptr;
-    reach_ = nullptr;
     ringLength_ = 0;
     chunks_ = 0;
 }
@@ -42,14 +42,13 @@ bool PolarityTracker::create(double rate) {
     if (!(length <= kMaxRingLength)) return false;
     int32_t n = static_cast<int32_t>(length);
     const int32_t chunks = (n + kBoundChunk - 1) / kBoundChunk;
-    const int32_t total = n + 2 * chunks;
+    const int32_t total = n + chunks;
     double* fresh = new (std::nothrow) double[static_cast<size_t>(total)];
     if (!fresh) return false;
     // An all-zero ring: every chunk's bound 0 holds from the start.
     for (int32_t i = 0; i < total; ++i) fresh[i] = 0.0;
     ring_ = fresh;
     bound_ = fresh + n;
-    reach_ = bound_ + chunks;
     ringLength_ = n;
     chunks_ = chunks;
     return true;
@@ -71,6 +70,7 @@ inline Lanes load(const double* first, const double* second) {
 }
 inline Lanes sub(Lanes a, Lanes b) { return {_mm_sub_pd(a.v, b.v)}; }
 inline Lanes add(Lanes a, Lanes b) { return {_mm_add_pd(a.v, b.v)}; }
+inline Lanes mul(Lanes a, double b) { return {_mm_mul_pd(a.v, _mm_set1_pd(b))}; }
 inline Lanes magnitude(Lanes a) {
     return {_mm_and_pd(a.v, _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll)))};
 }
@@ -80,10 +80,12 @@ inline Lanes larger(Lanes x, Lanes y) { return {_mm_max_pd(x.v, y.v)}; }
 inline Lanes smaller(Lanes x, Lanes y) { return {_mm_min_pd(x.v, y.v)}; }
 inline Lanes zero() { return {_mm_setzero_pd()}; }
 inline void store(Lanes a, double* out) { _mm_storeu_pd(out, a.v); }
-// Whether sum / scale >= limit in both lanes (a NaN quotient is not).
-inline bool bothAtLeast(Lanes sum, Lanes scale, double limit) {
-    return _mm_movemask_pd(_mm_cmpge_pd(_mm_div_pd(sum.v, scale.v), _mm_set1_pd(limit))) == 3;
+// The next double up from each lane that is not negative; +inf and NaN give a NaN.
+inline Lanes nextUp(Lanes a) {
+    return {_mm_castsi128_pd(_mm_add_epi64(_mm_castpd_si128(a.v), _mm_set1_epi64x(1)))};
 }
+// A bit for each lane whose sum >= least (a NaN on either side is not).
+inline int atLeast(Lanes sum, Lanes least) { return _mm_movemask_pd(_mm_cmple_pd(least.v, sum.v)); }
 #else
 struct Lanes {
     double first, second;
@@ -91,6 +93,7 @@ struct Lanes {
 inline Lanes load(const double* first, const double* second) { return {*first, *second}; }
 inline Lanes sub(Lanes a, Lanes b) { return {a.first - b.first, a.second - b.second}; }
 inline Lanes add(Lanes a, Lanes b) { return {a.first + b.first, a.second + b.second}; }
+inline Lanes mul(Lanes a, double b) { return {a.first * b, a.second * b}; }
 inline Lanes magnitude(Lanes a) { return {std::fabs(a.first), std::fabs(a.second)}; }
 inline Lanes negate(Lanes a) { return {-a.first, -a.second}; }
 inline Lanes larger(Lanes x, Lanes y) {
@@ -104,23 +107,31 @@ inline void store(Lanes a, double* out) {
     out[0] = a.first;
     out[1] = a.second;
 }
-inline bool bothAtLeast(Lanes sum, Lanes scale, double limit) {
-    return sum.first / scale.first >= limit && sum.second / scale.second >= limit;
+inline double nextUp(double a) {
+    uint64_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    ++bits;
+    std::memcpy(&a, &bits, sizeof bits);
+    return a;
+}
+inline Lanes nextUp(Lanes a) { return {nextUp(a.first), nextUp(a.second)}; }
+inline int atLeast(Lanes sum, Lanes least) {
+    return static_cast<int>(sum.first >= least.first) | static_cast<int>(sum.second >= least.second) << 1;
 }
 #endif
 
-constexpr int32_t kGroup = 4;  // candidates matched at once: two lane pairs
+constexpr int32_t kGroup = 4;  // candidates matched at once on a tone: two lane pairs
 constexpr int32_t kPairs = PolarityTracker::kMatchPairs;
+// Before this many pairs no candidate of noise has summed enough to be given up.
+constexpr int32_t kFirstCheck = 5;
 
 // The candidates of one crossing, in list order, padded to whole groups.
 struct Candidates {
-    int32_t count = 0;
     int32_t entry[PolarityTracker::kListSize];
     int32_t position[PolarityTracker::kListSize];
     int32_t distance[PolarityTracker::kListSize];
     int32_t stride[PolarityTracker::kListSize];
-    bool wraps[PolarityTracker::kListSize];          // a position read lies before the ring start
-    int32_t chunksBack[PolarityTracker::kListSize];  // how many chunks before w's it reads; -1: unbounded
+    bool wraps[PolarityTracker::kListSize];  // a position read lies before the ring start
     // The bound of every magnitude the candidate reads, times 20 as its peak is scaled
     // in the score; +inf where no bound is known.
     double scale[PolarityTracker::kListSize];
@@ -129,96 +140,183 @@ struct Candidates {
 };
 static_assert(PolarityTracker::kListSize % kGroup == 0, "the list pads to whole groups");
 
-// Why stopping a match early changes nothing: the sum only grows
-// (each |a - b| is at least 0 and rounding is monotonic) and the peak cannot exceed the
-// bound, so the score computed from a partial sum and the bound, rounded the same way
-// as the real one, is never above the real score: once it reaches the limit the real
-// score is not below it and the candidate is rejected by the very comparisons that
-// would reject it after 20 pairs. A NaN quotient never stops a match.
+// Why stopping a match early changes nothing: the sum only grows (each |a - b| is at
+// least 0 and rounding is monotonic) and the peak cannot exceed the bound, so the score
+// computed from a partial sum and the bound, rounded the same way as the real one, is
+// never above the real score: once it reaches the limit the real score is not below it
+// and the candidate is rejected by the very comparisons that would reject it after 20
+// pairs. The quotient is not computed: least = nextUp(limit × scale) lies above the
+// exact product (the rounded one is the nearest double, the exact one lies below its
+// successor), so a partial sum >= least gives sum ÷ scale > limit exactly, and the
+// rounded quotient cannot fall below limit. A scale of 0 gives least > 0, which only an
+// infinite quotient reaches; a scale of +inf gives a NaN least, which never stops a
+// match; so does a NaN sum.
 
-// Sums of |a - b| and the largest magnitude over the 20 pairs of candidates
-// first..first+3: a steps back from w and b from the candidate's position, both by
-// the candidate's stride. next() loads every lane's next a and b; the accumulation is
-// the same whichever way they are found. Returns false, leaving sums and peaks
-// unwritten, when the bounds show that no candidate of the group can score below limit.
-template <bool Checked, typename Next>
-bool matchGroup(Candidates& c, int32_t first, double limit, Next next) {
+// The a and b of candidates first..first+lanes-1 at each pair: a steps back from w and
+// b from the candidate's position, both by the candidate's stride. Straight walks never
+// pass the ring start.
+template <int32_t kLanes>
+struct Straight {
+    Straight(const double* ring, int32_t w, const int32_t* position, const int32_t* stride) : a(ring + w) {
+        for (int32_t l = 0; l < kLanes; ++l) {
+            b[l] = ring + position[l];
+            s[l] = stride[l];
+            o[l] = 0;
+        }
+    }
+    void operator()(Lanes* as, Lanes* bs) {
+        for (int32_t l = 0; l < kLanes; ++l) o[l] -= s[l];
+        for (int32_t l = 0; l < kLanes; l += 2) {
+            as[l / 2] = load(a + o[l], a + o[l + 1]);
+            bs[l / 2] = load(b[l] + o[l], b[l + 1] + o[l + 1]);
+        }
+    }
+    const double* const a;
+    const double* b[kLanes];
+    ptrdiff_t s[kLanes];
+    ptrdiff_t o[kLanes];
+};
+
+// A position before the first ring element wraps by the ring length.
+template <int32_t kLanes>
+struct Wrapping {
+    Wrapping(const double* r, int32_t length, int32_t w, const int32_t* position, const int32_t* s)
+        : ring(r), n(length), stride(s) {
+        for (int32_t l = 0; l < kLanes; ++l) {
+            pa[l] = w;
+            pb[l] = position[l];
+        }
+    }
+    void operator()(Lanes* as, Lanes* bs) {
+        for (int32_t l = 0; l < kLanes; ++l) {
+            pa[l] -= stride[l];
+            pb[l] -= stride[l];
+            if (pa[l] < 0) pa[l] += n;
+            if (pb[l] < 0) pb[l] += n;
+        }
+        for (int32_t l = 0; l < kLanes; l += 2) {
+            as[l / 2] = load(ring + pa[l], ring + pa[l + 1]);
+            bs[l / 2] = load(ring + pb[l], ring + pb[l + 1]);
+        }
+    }
+    const double* const ring;
+    const int32_t n;
+    const int32_t* const stride;
+    int32_t pa[kLanes];
+    int32_t pb[kLanes];
+};
+
+// The peaks of the walk's candidates over their 20 pairs, stored from c's candidate
+// first on.
+template <int32_t kLanes, typename Next>
+void peaks(Candidates& c, int32_t first, Next next) {
+    constexpr int32_t kPairsOfLanes = kLanes / 2;
+    Lanes hi[kPairsOfLanes], lo[kPairsOfLanes];
+    for (int32_t l = 0; l < kPairsOfLanes; ++l) hi[l] = lo[l] = zero();
+    for (int32_t i = 0; i < kPairs; ++i) {
+        Lanes a[kPairsOfLanes], b[kPairsOfLanes];
+        next(a, b);
+        for (int32_t l = 0; l < kPairsOfLanes; ++l) {
+            hi[l] = larger(b[l], larger(a[l], hi[l]));
+            lo[l] = smaller(b[l], smaller(a[l], lo[l]));
+        }
+    }
+    for (int32_t l = 0; l < kPairsOfLanes; ++l) store(larger(hi[l], negate(lo[l])), c.peak + first + 2 * l);
+}
+
+// Sums of |a - b| and peaks over the 20 pairs of four candidates, every pair read once,
+// stored from c's candidate first on.
+template <typename Next>
+void matchAll(Candidates& c, int32_t first, Next next) {
     Lanes sum01 = zero(), sum23 = zero();
     Lanes hi01 = zero(), lo01 = zero(), hi23 = zero(), lo23 = zero();
-    const Lanes scale01 = Checked ? load(c.scale + first, c.scale + first + 1) : zero();
-    const Lanes scale23 = Checked ? load(c.scale + first + 2, c.scale + first + 3) : zero();
-    auto pairs = [&](int32_t n) {
-        for (int32_t i = 0; i < n; ++i) {
-            Lanes a01, b01, a23, b23;
-            next(a01, b01, a23, b23);
-            sum01 = add(sum01, magnitude(sub(a01, b01)));
-            sum23 = add(sum23, magnitude(sub(a23, b23)));
-            hi01 = larger(b01, larger(a01, hi01));
-            lo01 = smaller(b01, smaller(a01, lo01));
-            hi23 = larger(b23, larger(a23, hi23));
-            lo23 = smaller(b23, smaller(a23, lo23));
-        }
-    };
-    auto hopeless = [&]() {
-        return Checked && bothAtLeast(sum01, scale01, limit) && bothAtLeast(sum23, scale23, limit);
-    };
-    // On noise most groups are settled after 9 to 12 pairs.
-    pairs(6);
-    if (hopeless()) return false;
-    pairs(3);
-    if (hopeless()) return false;
-    pairs(3);
-    if (hopeless()) return false;
-    pairs(3);
-    if (hopeless()) return false;
-    pairs(kPairs - 15);
+    // Unrolled: on a tone every candidate runs all 20 pairs.
+#pragma GCC unroll 20
+    for (int32_t i = 0; i < kPairs; ++i) {
+        Lanes a[2], b[2];
+        next(a, b);
+        sum01 = add(sum01, magnitude(sub(a[0], b[0])));
+        sum23 = add(sum23, magnitude(sub(a[1], b[1])));
+        hi01 = larger(b[0], larger(a[0], hi01));
+        lo01 = smaller(b[0], smaller(a[0], lo01));
+        hi23 = larger(b[1], larger(a[1], hi23));
+        lo23 = smaller(b[1], smaller(a[1], lo23));
+    }
     store(sum01, c.sum + first);
     store(sum23, c.sum + first + 2);
     store(larger(hi01, negate(lo01)), c.peak + first);
     store(larger(hi23, negate(lo23)), c.peak + first + 2);
+}
+
+// Where most candidates fail: the sums alone, given up once every partial sum has
+// reached its least hopeless sum; the peaks, which only the sums that come through
+// need, in a second walk. Returns false, leaving sums and peaks unwritten, when the
+// candidates were given up.
+template <int32_t kLanes, typename Next>
+bool search(Candidates& c, int32_t first, double limit, Next next) {
+    constexpr int32_t kPairsOfLanes = kLanes / 2;
+    Lanes least[kPairsOfLanes], sum[kPairsOfLanes];
+    for (int32_t l = 0; l < kPairsOfLanes; ++l) {
+        const double* const scale = c.scale + first + 2 * l;
+        least[l] = nextUp(mul(load(scale, scale + 1), limit));
+        sum[l] = zero();
+    }
+    const Next again = next;
+    auto pair = [&]() {
+        Lanes a[kPairsOfLanes], b[kPairsOfLanes];
+        next(a, b);
+        for (int32_t l = 0; l < kPairsOfLanes; ++l) sum[l] = add(sum[l], magnitude(sub(a[l], b[l])));
+    };
+    auto hopeless = [&]() {
+        int all = 3;
+        for (int32_t l = 0; l < kPairsOfLanes; ++l) all &= atLeast(sum[l], least[l]);
+        return all == 3;
+    };
+    for (int32_t i = 0; i < kFirstCheck; ++i) pair();
+    for (int32_t i = kFirstCheck; i < kPairs; ++i) {
+        if (hopeless()) return false;
+        pair();
+    }
+    for (int32_t l = 0; l < kPairsOfLanes; ++l) store(sum[l], c.sum + first + 2 * l);
+    peaks<kLanes>(c, first, again);
     return true;
 }
 
-template <bool Checked>
-bool matchGroup(const double* ring, int32_t length, int32_t w, Candidates& c, int32_t first, double limit) {
+// Candidates first..first+3 matched in full, for a tone that keeps matching.
+void matchGroup(const double* ring, int32_t length, int32_t w, Candidates& c, int32_t first) {
     const int32_t* const stride = c.stride + first;
     const int32_t* const position = c.position + first;
-    const bool wraps = c.wraps[first] || c.wraps[first + 1] || c.wraps[first + 2] || c.wraps[first + 3];
-    if (!wraps) {
-        // Offsets from w and from each position, in step for a lane's a and b.
-        const double* const a = ring + w;
-        const double* const b0 = ring + position[0];
-        const double* const b1 = ring + position[1];
-        const double* const b2 = ring + position[2];
-        const double* const b3 = ring + position[3];
-        const ptrdiff_t s0 = stride[0], s1 = stride[1], s2 = stride[2], s3 = stride[3];
-        ptrdiff_t o0 = 0, o1 = 0, o2 = 0, o3 = 0;
-        return matchGroup<Checked>(c, first, limit, [&](Lanes& a01, Lanes& b01, Lanes& a23, Lanes& b23) {
-            o0 -= s0;
-            o1 -= s1;
-            o2 -= s2;
-            o3 -= s3;
-            a01 = load(a + o0, a + o1);
-            b01 = load(b0 + o0, b1 + o1);
-            a23 = load(a + o2, a + o3);
-            b23 = load(b2 + o2, b3 + o3);
-        });
-    }
-    // A position before the first ring element wraps by the ring length.
-    int32_t pa[kGroup] = {w, w, w, w};
-    int32_t pb[kGroup] = {position[0], position[1], position[2], position[3]};
-    return matchGroup<Checked>(c, first, limit, [&](Lanes& a01, Lanes& b01, Lanes& a23, Lanes& b23) {
-        for (int32_t l = 0; l < kGroup; ++l) {
-            pa[l] -= stride[l];
-            pb[l] -= stride[l];
-            if (pa[l] < 0) pa[l] += length;
-            if (pb[l] < 0) pb[l] += length;
+    if (!(c.wraps[first] || c.wraps[first + 1] || c.wraps[first + 2] || c.wraps[first + 3]))
+        matchAll(c, first, Straight<kGroup>(ring, w, position, stride));
+    else
+        matchAll(c, first, Wrapping<kGroup>(ring, length, w, position, stride));
+}
+
+// Candidates first..first+kLanes-1 matched while the bounds are kept.
+template <int32_t kLanes>
+bool searchGroup(const double* ring, int32_t length, int32_t w, Candidates& c, int32_t first, double limit) {
+    const int32_t* const stride = c.stride + first;
+    const int32_t* const position = c.position + first;
+    bool wraps = false;
+    for (int32_t l = 0; l < kLanes; ++l) wraps = wraps || c.wraps[first + l];
+    if (!wraps) return search<kLanes>(c, first, limit, Straight<kLanes>(ring, w, position, stride));
+    return search<kLanes>(c, first, limit, Wrapping<kLanes>(ring, length, w, position, stride));
+}
+
+// Scores the candidates first..last-1 that were matched, in list order.
+inline void score(const Candidates& c, int32_t first, int32_t last, double& bestScore, int32_t& best,
+                  int32_t& bestDistance) {
+    for (int32_t j = first; j < last; ++j) {
+        if (c.peak[j] > 0.0) {
+            const double s = c.sum[j] / (c.peak[j] * 20.0);
+            // Strictly smaller: among equal scores the older entry stays.
+            if (s < PolarityTracker::kMaxScore && s < bestScore) {
+                bestScore = s;
+                best = c.entry[j];
+                bestDistance = c.distance[j];
+            }
         }
-        a01 = load(ring + pa[0], ring + pa[1]);
-        b01 = load(ring + pb[0], ring + pb[1]);
-        a23 = load(ring + pa[2], ring + pa[3]);
-        b23 = load(ring + pb[2], ring + pb[3]);
-    });
+    }
 }
 
 }  // namespace
@@ -270,14 +368,56 @@ void PolarityTracker::refreshBounds(int32_t w) {
     laps_ = 0;
 }
 
-#ifdef PROBE
-void probeExit(int32_t, int32_t);
-void probeGroup(const double*, const double*, const double*, int32_t, int32_t);
+// The bound of every magnitude in the reach positions before w, times 20 as a peak is
+// scaled in the score: the largest over the chunks from w's back to the one holding
+// w - reach.
+double PolarityTracker::boundScale(int32_t w, int32_t reach) const {
+    int32_t oldest = w - reach;
+    if (oldest < 0) oldest += ringLength_;
+    const int32_t from = static_cast<int32_t>(static_cast<uint32_t>(oldest) / kBoundChunk);
+    const int32_t to = static_cast<int32_t>(static_cast<uint32_t>(w) / kBoundChunk);
+    // A NaN-free maximum (every bound is a number), so the order is free: the chunks
+    // from..to, or from..the last and 0..to when the stretch wraps.
+    auto largest = [this](int32_t first, int32_t last, double m) {
+        int32_t k = first;
+#if defined(__SSE2__)
+        __m128d m0 = _mm_set1_pd(m), m1 = m0;
+        for (; k + 3 <= last; k += 4) {
+            m0 = _mm_max_pd(m0, _mm_loadu_pd(bound_ + k));
+            m1 = _mm_max_pd(m1, _mm_loadu_pd(bound_ + k + 2));
+        }
+        m0 = _mm_max_pd(m0, m1);
+        m = _mm_cvtsd_f64(_mm_max_sd(m0, _mm_unpackhi_pd(m0, m0)));
 #endif
+        for (; k <= last; ++k) m = bound_[k] > m ? bound_[k] : m;
+        return m;
+    };
+    const double m = from <= to ? largest(from, to, 0.0) : largest(0, to, largest(from, chunks_ - 1, 0.0));
+    return m * 20.0;
+}
+
 double PolarityTracker::crossing(int32_t w) {
     double found = 0.0;
     if (oldest_ != next_) {
+        // The bounds cost a pass over every new sample and a check now and then, which
+        // pays only where matches fail: on noise, not on a tone that keeps matching.
+        const bool searching = searching_;
+        // One bound for every candidate, over the farthest any of them can read; a
+        // walk further back would meet the part of w's chunk not yet rewritten, which
+        // no bound covers.
+        int32_t bounded = -1;
+        double scale = HUGE_VAL;
+        if (searching) {
+            const int32_t longest = longestPeriod < ringLength_ ? longestPeriod : ringLength_;
+            const int32_t farthest = longest + (longest / 22 + 1) * kMatchPairs;
+            bounded = farthest < ringLength_ - kBoundChunk ? farthest : ringLength_ - kBoundChunk;
+            if (bounded >= 0) {
+                refreshBounds(w);
+                scale = boundScale(w, bounded);
+            }
+        }
         Candidates c;
+        int32_t count = 0;
         for (int32_t k = oldest_; k != next_; k = wrapList(k)) {
             const int32_t position = list_[k];
             if (position == kNoPosition) continue;
@@ -285,83 +425,43 @@ double PolarityTracker::crossing(int32_t w) {
             if (d < 0) d += ringLength_;
             if (d < shortestPeriod || d > longestPeriod) continue;
             const int32_t stride = static_cast<int32_t>(static_cast<uint32_t>(d) / 22u) + 1;
-            c.entry[c.count] = k;
-            c.position[c.count] = position;
-            c.distance[c.count] = d;
-            c.stride[c.count] = stride;
-            c.wraps[c.count] = w < stride * kMatchPairs || position < stride * kMatchPairs;
-            ++c.count;
+            const int32_t span = stride * kMatchPairs;
+            c.entry[count] = k;
+            c.position[count] = position;
+            c.distance[count] = d;
+            c.stride[count] = stride;
+            c.wraps[count] = w < span || position < span;
+            c.scale[count] = d + span <= bounded ? scale : HUGE_VAL;
+            ++count;
         }
-        // The bounds cost a pass over every new sample and a check now and then, which
-        // pays only where matches fail: on noise, not on a tone that keeps matching.
-        const bool checked = c.count > 0 && searching_;
-        if (checked) {
-            refreshBounds(w);
-            // The positions a candidate reads lie 1 to reach samples before w; its bound
-            // is the largest over the chunks from w's back to the one holding w - reach.
-            const int32_t current = static_cast<int32_t>(static_cast<uint32_t>(w) / kBoundChunk);
-            int32_t widest = 0;
-            for (int32_t j = 0; j < c.count; ++j) {
-                const int32_t reach = c.distance[j] + c.stride[j] * kMatchPairs;
-                c.chunksBack[j] = -1;
-                // Further back the walk would meet the part of w's chunk not yet
-                // rewritten, which no bound covers.
-                if (reach > ringLength_ - kBoundChunk) continue;
-                int32_t oldest = w - reach;
-                if (oldest < 0) oldest += ringLength_;
-                const int32_t chunk = static_cast<int32_t>(static_cast<uint32_t>(oldest) / kBoundChunk);
-                const int32_t back = chunk <= current ? current - chunk : current + chunks_ - chunk;
-                c.chunksBack[j] = back;
-                if (back + 1 > widest) widest = back + 1;
-            }
-            double m = 0.0;
-            for (int32_t k = 0, chunk = current; k < widest; ++k) {
-                const double v = bound_[chunk];
-                m = v > m ? v : m;
-                reach_[k] = m;
-                chunk = chunk == 0 ? chunks_ - 1 : chunk - 1;
-            }
-            for (int32_t j = 0; j < c.count; ++j)
-                c.scale[j] = c.chunksBack[j] < 0 ? HUGE_VAL : reach_[c.chunksBack[j]] * 20.0;
-        }
+        const bool checked = searching && count > 0;
         // Lanes past the last candidate repeat the first one of their group.
-        for (int32_t j = c.count; j % kGroup != 0; ++j) {
-            const int32_t f = j - j % kGroup;
-            c.position[j] = c.position[f];
-            c.stride[j] = c.stride[f];
-            c.wraps[j] = c.wraps[f];
-            if (checked) c.scale[j] = c.scale[f];
+        const int32_t f = count - count % kGroup;
+        if (f < count) {
+            for (int32_t j = count; j < f + kGroup; ++j) {
+                c.position[j] = c.position[f];
+                c.stride[j] = c.stride[f];
+                c.wraps[j] = c.wraps[f];
+                c.scale[j] = c.scale[f];
+            }
         }
         double bestScore = kLargestFloat;
         int32_t best = -1;
         int32_t bestDistance = 0;
-        for (int32_t first = 0; first < c.count; first += kGroup) {
-            const double limit = bestScore < kMaxScore ? bestScore : kMaxScore;
-            const bool matched = checked ? matchGroup<true>(ring_, ringLength_, w, c, first, limit)
-                                         : matchGroup<false>(ring_, ringLength_, w, c, first, limit);
-            if (!matched) {
-#ifdef PROBE
-                probeExit(first, c.count);
-#endif
-                continue;
+        for (int32_t first = 0; first < count; first += kGroup) {
+            const int32_t last = first + kGroup < count ? first + kGroup : count;
+            if (!checked) {
+                matchGroup(ring_, ringLength_, w, c, first);
+            } else {
+                const double limit = bestScore < kMaxScore ? bestScore : kMaxScore;
+                const bool matched = last - first <= 2
+                                         ? searchGroup<2>(ring_, ringLength_, w, c, first, limit)
+                                         : searchGroup<kGroup>(ring_, ringLength_, w, c, first, limit);
+                if (!matched) continue;
             }
-#ifdef PROBE
-            probeGroup(c.sum + first, c.peak + first, c.scale + first, first, c.count);
-#endif
-            const int32_t last = first + kGroup < c.count ? first + kGroup : c.count;
-            for (int32_t j = first; j < last; ++j) {
-                if (c.peak[j] > 0.0) {
-                    const double score = c.sum[j] / (c.peak[j] * 20.0);
-                    // Strictly smaller: among equal scores the older entry stays.
-                    if (score < kMaxScore && score < bestScore) {
-                        bestScore = score;
-                        best = c.entry[j];
-                        bestDistance = c.distance[j];
-                    }
-                }
-            }
+            score(c, first, last, bestScore, best, bestDistance);
         }
-        if (c.count > 0) searching_ = best < 0;
+        if (count > 0) searching_ = best < 0;
         if (best >= 0) {
             const double t = threshold;
             const double c0 = ring_[w];

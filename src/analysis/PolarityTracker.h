@@ -57,6 +57,7 @@ private:
     // Brings the chunk bounds up to the sample at w, which has just been written.
     void refreshBounds(int32_t w);
     void boundRange(int32_t from, int32_t to);
+    double boundScale(int32_t w, int32_t reach) const;
     // On the rare path of a step, when the write position wraps to the ring start.
     void countLap() {
         if (laps_ < 2) ++laps_;
@@ -69,7 +70,6 @@ private:
     // crossing only its part up to that crossing counts. Matching reads them to prove
     // that a candidate cannot reach the score it would need. In the ring's allocation.
     double* bound_ = nullptr;
-    double* reach_ = nullptr;  // per crossing: the largest bound of the k + 1 latest chunks
     int32_t chunks_ = 0;
     int32_t scanned_ = 0;    // the first position the bounds do not cover yet
     int32_t laps_ = 0;       // wraps of the write position since then, counted up to 2
