@@ -122,8 +122,11 @@ inline int atLeast(Lanes sum, Lanes least) {
 
 constexpr int32_t kGroup = 4;  // candidates matched at once on a tone: two lane pairs
 constexpr int32_t kPairs = PolarityTracker::kMatchPairs;
-// Before this many pairs no candidate of noise has summed enough to be given up.
-constexpr int32_t kFirstCheck = 5;
+// Before this many pairs no candidate of noise has summed enough to be given up; after
+// it, a check every other pair: each group leaves the loop once, mispredicted, and
+// checks more often cost more than the pairs they save.
+constexpr int32_t kFirstCheck = 6;
+constexpr int32_t kCheckEvery = 2;
 
 // The candidates of one crossing, in list order, padded to whole groups.
 struct Candidates {
@@ -273,9 +276,9 @@ bool search(Candidates& c, int32_t first, double limit, Next next) {
         return all == 3;
     };
     for (int32_t i = 0; i < kFirstCheck; ++i) pair();
-    for (int32_t i = kFirstCheck; i < kPairs; ++i) {
+    for (int32_t i = kFirstCheck; i < kPairs; i += kCheckEvery) {
         if (hopeless()) return false;
-        pair();
+        for (int32_t j = 0; j < kCheckEvery && i + j < kPairs; ++j) pair();
     }
     for (int32_t l = 0; l < kPairsOfLanes; ++l) store(sum[l], c.sum + first + 2 * l);
     peaks<kLanes>(c, first, again);
@@ -334,15 +337,23 @@ void PolarityTracker::boundRange(int32_t from, int32_t to) {
         double m = p == chunkStart ? 0.0 : bound_[chunk];
         // A NaN leaves the largest as it was.
 #if defined(__SSE2__)
-        const __m128d mask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
-        __m128d m0 = _mm_set1_pd(m), m1 = m0;
-        for (; p + 4 <= end; p += 4) {
-            m0 = _mm_max_pd(_mm_and_pd(_mm_loadu_pd(ring_ + p), mask), m0);
-            m1 = _mm_max_pd(_mm_and_pd(_mm_loadu_pd(ring_ + p + 2), mask), m1);
+        if (end - p >= 2) {
+            // Reading a sample twice changes no maximum: the last two are read whether
+            // or not the pairs before them ended there.
+            const __m128d mask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+            __m128d m0 = _mm_max_pd(_mm_and_pd(_mm_loadu_pd(ring_ + end - 2), mask), _mm_set1_pd(m));
+            __m128d m1 = m0;
+            for (; p + 4 <= end; p += 4) {
+                m0 = _mm_max_pd(_mm_and_pd(_mm_loadu_pd(ring_ + p), mask), m0);
+                m1 = _mm_max_pd(_mm_and_pd(_mm_loadu_pd(ring_ + p + 2), mask), m1);
+            }
+            if (p + 2 <= end) m0 = _mm_max_pd(_mm_and_pd(_mm_loadu_pd(ring_ + p), mask), m0);
+            m0 = _mm_max_pd(m0, m1);
+            m0 = _mm_max_sd(m0, _mm_unpackhi_pd(m0, m0));
+            bound_[chunk] = _mm_cvtsd_f64(m0);
+            p = end;
+            continue;
         }
-        m0 = _mm_max_pd(m0, m1);
-        m0 = _mm_max_sd(m0, _mm_unpackhi_pd(m0, m0));
-        m = _mm_cvtsd_f64(m0);
 #endif
         for (; p < end; ++p) {
             const double v = std::fabs(ring_[p]);
