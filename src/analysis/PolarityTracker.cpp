@@ -33,6 +33,8 @@ bool PolarityTracker::create(double rate) {
     for (int32_t& e : list_) e = kNoPosition;
     next_ = oldest_ = 0;
     scanned_ = laps_ = 0;
+    stretchChunk_ = stretchReach_ = -1;
+    stretchBound_ = 0.0;
     searching_ = true;
     previous = 0.0;
     period = 0.0;
@@ -379,10 +381,9 @@ void PolarityTracker::refreshBounds(int32_t w) {
     laps_ = 0;
 }
 
-// The bound of every magnitude in the reach positions before w, times 20 as a peak is
-// scaled in the score: the largest over the chunks from w's back to the one holding
-// w - reach.
-double PolarityTracker::boundScale(int32_t w, int32_t reach) const {
+// The bound of every magnitude in the reach positions before w: the largest over the
+// chunks from w's back to the one holding w - reach.
+double PolarityTracker::largestBound(int32_t w, int32_t reach) const {
     int32_t oldest = w - reach;
     if (oldest < 0) oldest += ringLength_;
     const int32_t from = static_cast<int32_t>(static_cast<uint32_t>(oldest) / kBoundChunk);
@@ -403,8 +404,7 @@ double PolarityTracker::boundScale(int32_t w, int32_t reach) const {
         for (; k <= last; ++k) m = bound_[k] > m ? bound_[k] : m;
         return m;
     };
-    const double m = from <= to ? largest(from, to, 0.0) : largest(0, to, largest(from, chunks_ - 1, 0.0));
-    return m * 20.0;
+    return from <= to ? largest(from, to, 0.0) : largest(0, to, largest(from, chunks_ - 1, 0.0));
 }
 
 double PolarityTracker::crossing(int32_t w) {
@@ -423,8 +423,22 @@ double PolarityTracker::crossing(int32_t w) {
             const int32_t farthest = longest + (longest / 22 + 1) * kMatchPairs;
             bounded = farthest < ringLength_ - kBoundChunk ? farthest : ringLength_ - kBoundChunk;
             if (bounded >= 0) {
+                // While w stays in one chunk and the refresh rewrites nothing but that
+                // chunk, the stretch only loses chunks at its far end: the largest
+                // bound found for it before, with the chunk's new one, still bounds it.
+                const int32_t current = static_cast<int32_t>(static_cast<uint32_t>(w) / kBoundChunk);
+                const bool within = laps_ == 0 && scanned_ / kBoundChunk == current &&
+                                    current == stretchChunk_ && bounded == stretchReach_;
                 refreshBounds(w);
-                scale = boundScale(w, bounded);
+                if (within) {
+                    const double v = bound_[current];
+                    stretchBound_ = v > stretchBound_ ? v : stretchBound_;
+                } else {
+                    stretchBound_ = largestBound(w, bounded);
+                    stretchChunk_ = current;
+                    stretchReach_ = bounded;
+                }
+                scale = stretchBound_ * 20.0;
             }
         }
         Candidates c;
