@@ -51,7 +51,7 @@ dist: deps win32 win64
 	cmake --build build/win64 --target dist
 
 bench: deps native-release win32
-	tools/run-benchmarks.sh
+	$(WINE_ENV) tools/run-benchmarks.sh
 
 demo: deps all
 	tools/demo.sh

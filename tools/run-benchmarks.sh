@@ -20,11 +20,26 @@ for exe in "$here"/build/native-release/tools/bench/*_bench; do
   "$exe" --benchmark_out="$out/$name-native.json" --benchmark_out_format=json "$@"
 done
 "$here/tools/wine-prefix.sh"
-for exe in "$here"/build/win32/tools/bench/*_bench.exe; do
-  name=$(basename "$exe" .exe)
-  echo "== $name (win32 under Wine)"
-  ORVANE_NATIVE_FIGURES="Z:$ORVANE_NATIVE_FIGURES" \
-    "$here/cmake/wine-run.sh" "$exe" --benchmark_out="Z:$out/$name-win32.json" --benchmark_out_format=json "$@"
-done
+# The Windows builds under Wine, with one persistent Wine server for every binary (a
+# program starting just as the previous one's server exits loses it). The editor
+# benchmarks open real windows: make bench gives them a private display.
+win32_benchmarks() {
+  export WINEPREFIX="${WINEPREFIX:-$here/build/wineprefix}"
+  wineserver -p
+  "$here/cmake/wine-run.sh" wineboot >/dev/null 2>&1 </dev/null
+  local rc=0 exe name
+  for exe in "$here"/build/win32/tools/bench/*_bench.exe; do
+    name=$(basename "$exe" .exe)
+    echo "== $name (win32 under Wine)"
+    ORVANE_NATIVE_FIGURES="Z:$ORVANE_NATIVE_FIGURES" \
+      "$here/cmake/wine-run.sh" "$exe" --benchmark_out="Z:$out/$name-win32.json" --benchmark_out_format=json "$@" ||
+      rc=1
+  done
+  wineserver -k
+  return $rc
+}
+rc=0
+win32_benchmarks "$@" || rc=1
 
 "$here/tools/count-instructions.sh"
+exit $rc

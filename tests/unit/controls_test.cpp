@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "controls/display/JtCentDisplay.h"
 #include "controls/JtControlLibraries.h"
+#include "controls/display/JtCentDisplay.h"
 #include "controls/display/JtDisplayControls.h"
 #include "controls/display/JtImgMeter.h"
 #include "controls/display/JtValue.h"
@@ -25,6 +25,7 @@
 #include "skin/JtResource.h"
 #include "skin/JtSkin.h"
 #include "skin/JtSkinParser.h"
+#include "unit/control_drawing.h"
 #include "unit/controls_test_plugin.h"
 #include "unit/tuner_test_support.h"
 
@@ -138,41 +139,21 @@ struct Fixture {
         clearSurface();
     }
 
-    void clearSurface() {
-        for (int32_t i = 0; i < surface.width() * surface.height(); ++i) surface.pixels()[i] = kBackdrop;
-    }
+    void clearSurface() { control_test::fillSurface(surface, kBackdrop); }
 
     JtControl* create(const char* keyword, const Args& words) {
-        JtArray<const char*> args;
-        for (const char* w : words) args.append(w);
-        return factory.createControl(&skin, keyword, args);
+        return control_test::created(factory, skin, keyword, words);
     }
 
     // Creates, places at (x, y, w, h), adds to the skin (which owns it) and resets.
     template <typename T>
     T* place(const char* keyword, const Args& words, int32_t x, int32_t y, int32_t w, int32_t h) {
-        JtControl* c = create(keyword, words);
-        EXPECT_NE(c, nullptr) << keyword;
-        if (!c) return nullptr;
-        c->setGeometry(1, x, y, w, h);
-        skin.addControl(c);
-        c->reset();
-        auto* typed = dynamic_cast<T*>(c);
-        EXPECT_NE(typed, nullptr) << keyword;
-        return typed;
+        SCOPED_TRACE(keyword);
+        return control_test::placed<T>(skin, create(keyword, words), x, y, w, h);
     }
 
-    // The view's calls around a control: the viewport set to the control.
-    void prepare(JtControl& c) {
-        surface.setViewport(c.x(), c.y(), c.width(), c.height());
-        c.prepare(surface);
-        surface.resetViewport();
-    }
-    void draw(JtControl& c) {
-        surface.setViewport(c.x(), c.y(), c.width(), c.height());
-        c.draw(surface);
-        surface.resetViewport();
-    }
+    void prepare(JtControl& c) { control_test::prepareIn(surface, c); }
+    void draw(JtControl& c) { control_test::drawIn(surface, c); }
     uint32_t pixel(const JtControl& c, int32_t dx = 0, int32_t dy = 0) const {
         return surface.pixelAt(c.x() + dx, c.y() + dy);
     }

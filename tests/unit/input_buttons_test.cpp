@@ -23,6 +23,7 @@
 #include "skin/JtFont.h"
 #include "skin/JtResource.h"
 #include "skin/JtSkin.h"
+#include "unit/control_drawing.h"
 #include "unit/input_test_plugin.h"
 
 #ifdef _WIN32
@@ -78,7 +79,7 @@ struct Fixture {
         auto* f = new JtFontResource(std::move(owned));
         f->setName("font");
         skin.addResource(f);
-        for (int32_t i = 0; i < surface.width() * surface.height(); ++i) surface.pixels()[i] = kBackdrop;
+        control_test::fillSurface(surface, kBackdrop);
         plugin.notes.clear();
     }
     void colour(const char* name, const JtColour& c) {
@@ -100,32 +101,15 @@ struct Fixture {
     }
 
     JtControl* create(ControlCreator creator, const std::vector<const char*>& words) {
-        JtArray<const char*> args;
-        for (const char* w : words) args.append(w);
-        return creator(&plugin, &skin, args);
+        return control_test::created(creator, plugin, skin, words);
     }
-    // Created, placed, owned by the skin and reset, as the loader and attachment do.
     template <typename T>
     T* place(ControlCreator creator, const std::vector<const char*>& words, int32_t x, int32_t y, int32_t w,
              int32_t h) {
-        JtControl* c = create(creator, words);
-        EXPECT_NE(c, nullptr);
-        if (!c) return nullptr;
-        c->setGeometry(1, x, y, w, h);
-        skin.addControl(c);
-        c->reset();
-        return dynamic_cast<T*>(c);
+        return control_test::placed<T>(skin, create(creator, words), x, y, w, h);
     }
-    void prepare(JtControl& c) {
-        surface.setViewport(c.x(), c.y(), c.width(), c.height());
-        c.prepare(surface);
-        surface.resetViewport();
-    }
-    void draw(JtControl& c) {
-        surface.setViewport(c.x(), c.y(), c.width(), c.height());
-        c.draw(surface);
-        surface.resetViewport();
-    }
+    void prepare(JtControl& c) { control_test::prepareIn(surface, c); }
+    void draw(JtControl& c) { control_test::drawIn(surface, c); }
     uint32_t at(const JtControl& c, int32_t dx, int32_t dy) const {
         return surface.pixelAt(c.x() + dx, c.y() + dy) & 0x00FFFFFFu;
     }

@@ -25,6 +25,7 @@
 #include "skin/JtFont.h"
 #include "skin/JtResource.h"
 #include "skin/JtSkin.h"
+#include "unit/control_drawing.h"
 #include "unit/input_test_plugin.h"
 
 namespace {
@@ -112,15 +113,11 @@ struct Fixture {
         clear();
     }
 
-    void clear() {
-        for (int32_t i = 0; i < surface.width() * surface.height(); ++i) surface.pixels()[i] = kBackdrop;
-    }
+    void clear() { control_test::fillSurface(surface, kBackdrop); }
 
     std::unique_ptr<JtControl> make(const char* keyword, const Args& words, int32_t x = 10, int32_t y = 10,
                                     int32_t w = 40, int32_t h = 30) {
-        JtArray<const char*> args;
-        for (const char* a : words) args.append(a);
-        std::unique_ptr<JtControl> c(factory.createControl(&skin, keyword, args));
+        std::unique_ptr<JtControl> c(control_test::created(factory, skin, keyword, words));
         if (c) {
             c->setGeometry(1, x, y, w, h);
             c->reset();
@@ -140,16 +137,8 @@ struct Fixture {
 
     // What the view does: the full redraw's prepare, then a paint's draw, each with
     // the viewport on the control.
-    void prepare(JtControl& c) {
-        surface.setViewport(c.x(), c.y(), c.width(), c.height());
-        c.prepare(surface);
-        surface.resetViewport();
-    }
-    void draw(JtControl& c) {
-        surface.setViewport(c.x(), c.y(), c.width(), c.height());
-        c.draw(surface);
-        surface.resetViewport();
-    }
+    void prepare(JtControl& c) { control_test::prepareIn(surface, c); }
+    void draw(JtControl& c) { control_test::drawIn(surface, c); }
     // Pixel in control coordinates.
     uint32_t at(const JtControl& c, int32_t x, int32_t y) const {
         return surface.pixels()[(c.y() + y) * surface.width() + c.x() + x] & 0xFFFFFFu;

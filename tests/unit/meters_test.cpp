@@ -24,6 +24,7 @@
 #include "skin/JtFont.h"
 #include "skin/JtResource.h"
 #include "skin/JtSkin.h"
+#include "unit/control_drawing.h"
 
 namespace {
 
@@ -136,37 +137,18 @@ struct Fixture {
         skin.addResource(r);
         return raw;
     }
-    void clear() {
-        for (int32_t i = 0; i < surface.width() * surface.height(); ++i) surface.pixels()[i] = kBackdrop;
-    }
+    void clear() { control_test::fillSurface(surface, kBackdrop); }
     JtControl* create(const char* keyword, const Args& words) {
-        JtArray<const char*> args;
-        for (const char* w : words) args.append(w);
-        return factory.createControl(&skin, keyword, args);
+        return control_test::created(factory, skin, keyword, words);
     }
     template <typename T>
     T* place(const char* keyword, const Args& words, int32_t x, int32_t y, int32_t w, int32_t h) {
-        JtControl* c = create(keyword, words);
-        EXPECT_NE(c, nullptr) << keyword;
-        if (!c) return nullptr;
-        c->setGeometry(1, x, y, w, h);
-        skin.addControl(c);
-        c->reset();
-        auto* typed = dynamic_cast<T*>(c);
-        EXPECT_NE(typed, nullptr) << keyword;
-        return typed;
+        SCOPED_TRACE(keyword);
+        return control_test::placed<T>(skin, create(keyword, words), x, y, w, h);
     }
     // What the view does on a full redraw and on a paint.
-    void prepare(JtControl& c) {
-        surface.setViewport(c.x(), c.y(), c.width(), c.height());
-        c.prepare(surface);
-        surface.resetViewport();
-    }
-    void draw(JtControl& c) {
-        surface.setViewport(c.x(), c.y(), c.width(), c.height());
-        c.draw(surface);
-        surface.resetViewport();
-    }
+    void prepare(JtControl& c) { control_test::prepareIn(surface, c); }
+    void draw(JtControl& c) { control_test::drawIn(surface, c); }
     uint32_t at(const JtControl& c, int32_t dx, int32_t dy) const {
         return surface.pixelAt(c.x() + dx, c.y() + dy);
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -44,7 +45,7 @@ constexpr int kBatch = 64;
 
 // ns per frame of the effect, and its time over the copy's: the two are measured in
 // alternating batches of the same blocks, so both see the same machine state.
-void report(benchmark::State& state, double effectSeconds, double copySeconds, long blocks) {
+void report(benchmark::State& state, double effectSeconds, double copySeconds, int64_t blocks) {
     state.SetItemsProcessed(blocks * kFrames);
     state.counters["ns_per_frame"] = effectSeconds * 1e9 / static_cast<double>(blocks * kFrames);
     if (copySeconds > 0.0) state.counters["x_copy"] = effectSeconds / copySeconds;
@@ -53,7 +54,7 @@ void report(benchmark::State& state, double effectSeconds, double copySeconds, l
 void BM_PlainCopy(benchmark::State& state) {
     Signal s;
     size_t start = 0;
-    long blocks = 0;
+    int64_t blocks = 0;
     double seconds = 0.0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -79,7 +80,7 @@ void levelBlocks(benchmark::State& state, Setting setting) {
     }
     if (setting == Setting::kMono) level->setParameter(LevelPlugin::kRoute, 1.0f / 3.0f);
     size_t start = 0, copyStart = 0;
-    long blocks = 0;
+    int64_t blocks = 0;
     double effect = 0.0, copy = 0.0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
