@@ -33,7 +33,7 @@ bool PolarityTracker::create(double rate) {
     for (int32_t& e : list_) e = kNoPosition;
     next_ = oldest_ = 0;
     scanned_ = laps_ = 0;
-    stretchChunk_ = stretchReach_ = -1;
+    stretchChunk_ = stretchBack_ = -1;
     stretchBound_ = 0.0;
     searching_ = true;
     previous = 0.0;
@@ -136,7 +136,8 @@ struct Candidates {
     int32_t position[PolarityTracker::kListSize];
     int32_t distance[PolarityTracker::kListSize];
     int32_t stride[PolarityTracker::kListSize];
-    bool wraps[PolarityTracker::kListSize];  // a position read lies before the ring start
+    bool wraps[PolarityTracker::kListSize];    // a position read lies before the ring start
+    bool bounded[PolarityTracker::kListSize];  // every position it reads is under a bound
     // The bound of every magnitude the candidate reads, times 20 as its peak is scaled
     // in the score; +inf where no bound is known.
     double scale[PolarityTracker::kListSize];
@@ -411,38 +412,23 @@ double PolarityTracker::crossing(int32_t w) {
     double found = 0.0;
     if (oldest_ != next_) {
         // The bounds cost a pass over every new sample and a check now and then, which
-        // pays only where matches fail: on noise, not on a tone that keeps matching.
+        // pays only where matches fail: on noise, not on a tone that keeps matching. A
+        // walk further back than the ring less a chunk would meet the part of w's
+        // chunk not yet rewritten, which no bound covers.
         const bool searching = searching_;
-        // One bound for every candidate, over the farthest any of them can read; a
-        // walk further back would meet the part of w's chunk not yet rewritten, which
-        // no bound covers.
-        int32_t bounded = -1;
-        double scale = HUGE_VAL;
-        if (searching) {
-            const int32_t longest = longestPeriod < ringLength_ ? longestPeriod : ringLength_;
-            const int32_t farthest = longest + (longest / 22 + 1) * kMatchPairs;
-            bounded = farthest < ringLength_ - kBoundChunk ? farthest : ringLength_ - kBoundChunk;
-            if (bounded >= 0) {
-                // While w stays in one chunk and the refresh rewrites nothing but that
-                // chunk, the stretch only loses chunks at its far end: the largest
-                // bound found for it before, with the chunk's new one, still bounds it.
-                const int32_t current = static_cast<int32_t>(static_cast<uint32_t>(w) / kBoundChunk);
-                const bool within = laps_ == 0 && scanned_ / kBoundChunk == current &&
-                                    current == stretchChunk_ && bounded == stretchReach_;
-                refreshBounds(w);
-                if (within) {
-                    const double v = bound_[current];
-                    stretchBound_ = v > stretchBound_ ? v : stretchBound_;
-                } else {
-                    stretchBound_ = largestBound(w, bounded);
-                    stretchChunk_ = current;
-                    stretchReach_ = bounded;
-                }
-                scale = stretchBound_ * 20.0;
-            }
+        const int32_t boundedReach = searching ? ringLength_ - kBoundChunk : -1;
+        const int32_t current = static_cast<int32_t>(static_cast<uint32_t>(w) / kBoundChunk);
+        if (boundedReach >= 0) {
+            // While w stays in one chunk and the refresh rewrites nothing but that chunk,
+            // the stretch last bounded only loses chunks at its far end: the bound found
+            // for it then, with the chunk's new one, still bounds it.
+            const bool within = laps_ == 0 && scanned_ / kBoundChunk == current && current == stretchChunk_;
+            refreshBounds(w);
+            if (!within) stretchChunk_ = -1;
         }
         Candidates c;
         int32_t count = 0;
+        int32_t farthest = -1;  // the longest reach of a candidate with a bound
         for (int32_t k = oldest_; k != next_; k = wrapList(k)) {
             const int32_t position = list_[k];
             if (position == kNoPosition) continue;
@@ -451,13 +437,34 @@ double PolarityTracker::crossing(int32_t w) {
             if (d < shortestPeriod || d > longestPeriod) continue;
             const int32_t stride = static_cast<int32_t>(static_cast<uint32_t>(d) / 22u) + 1;
             const int32_t span = stride * kMatchPairs;
+            const int32_t reach = d + span;
             c.entry[count] = k;
             c.position[count] = position;
             c.distance[count] = d;
             c.stride[count] = stride;
             c.wraps[count] = w < span || position < span;
-            c.scale[count] = d + span <= bounded ? scale : HUGE_VAL;
+            c.bounded[count] = reach <= boundedReach;
+            if (reach <= boundedReach && reach > farthest) farthest = reach;
             ++count;
+        }
+        if (farthest >= 0) {
+            // One bound for every candidate, over the farthest any of them reads.
+            int32_t oldest = w - farthest;
+            if (oldest < 0) oldest += ringLength_;
+            int32_t back = current - static_cast<int32_t>(static_cast<uint32_t>(oldest) / kBoundChunk);
+            if (back < 0) back += chunks_;
+            if (stretchChunk_ == current && back <= stretchBack_) {
+                const double v = bound_[current];
+                stretchBound_ = v > stretchBound_ ? v : stretchBound_;
+            } else {
+                stretchBound_ = largestBound(w, farthest);
+                stretchChunk_ = current;
+                stretchBack_ = back;
+            }
+        }
+        if (searching) {
+            const double scale = stretchBound_ * 20.0;
+            for (int32_t j = 0; j < count; ++j) c.scale[j] = c.bounded[j] ? scale : HUGE_VAL;
         }
         const bool checked = searching && count > 0;
         // Lanes past the last candidate repeat the first one of their group.
@@ -467,7 +474,7 @@ double PolarityTracker::crossing(int32_t w) {
                 c.position[j] = c.position[f];
                 c.stride[j] = c.stride[f];
                 c.wraps[j] = c.wraps[f];
-                c.scale[j] = c.scale[f];
+                if (checked) c.scale[j] = c.scale[f];
             }
         }
         double bestScore = kLargestFloat;

@@ -73,11 +73,11 @@ private:
     int32_t chunks_ = 0;
     int32_t scanned_ = 0;  // the first position the bounds do not cover yet
     int32_t laps_ = 0;     // wraps of the write position since then, counted up to 2
-    // The bound of the stretch the last search could read, with w's chunk and the
-    // stretch's length then (-1: none yet).
+    // A bound of the stretch of chunks the last search read: w's chunk then (-1: none
+    // that still holds) and how many chunks before it the stretch began.
     double stretchBound_ = 0.0;
     int32_t stretchChunk_ = -1;
-    int32_t stretchReach_ = -1;
+    int32_t stretchBack_ = -1;
     bool searching_ = true;  // the last crossing with candidates matched none of them
     int32_t write_ = 0;
     int32_t list_[kListSize] = {kNoPosition, kNoPosition, kNoPosition, kNoPosition, kNoPosition, kNoPosition,
