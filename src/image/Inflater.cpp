@@ -241,16 +241,17 @@ struct Tables {
 
 class Inflate {
 public:
-    // Without a sink out holds the whole output, limit bytes and the slack. With one,
-    // out is a window of windowSize bytes (and the slack) through which the output
-    // passes on its way to the sink; limit still bounds the whole output.
-    Inflate(const unsigned char* in, size_t size, unsigned char* out, size_t limit,
+    // Without a sink out holds the first keep bytes of the output and the slack; the
+    // rest, up to limit, is decoded and counted but not kept. With one, out is a window
+    // of windowSize bytes (and the slack) through which the output passes on its way
+    // to the sink; limit still bounds the whole output.
+    Inflate(const unsigned char* in, size_t size, unsigned char* out, size_t limit, size_t keep,
             InflateSink* sink = nullptr, size_t windowSize = 0)
         : in_(in),
           size_(size),
           out_(out),
           op_(out),
-          limit_(out + (sink && windowSize < limit ? windowSize : limit)),
+          limit_(out + (sink ? (windowSize < limit ? windowSize : limit) : keep)),
           sink_(sink),
           handed_(out),
           totalLimit_(limit),
@@ -289,8 +290,13 @@ private:
     // The history a back-reference can reach.
     static constexpr size_t kHistory = 32768;
 
-    // True when the window, not the limit of the whole output, ends the room.
-    bool windowBound() const { return sink_ && base_ + static_cast<size_t>(limit_ - out_) < totalLimit_; }
+    // Output past what is kept goes to this scratch space, over and over, so only its
+    // amount is known; copies there write without reading, as their source may be gone.
+    static constexpr size_t kScratch = 512;
+
+    // True when the window (or what is kept), not the limit of the whole output, ends
+    // the room.
+    bool windowBound() const { return base_ + static_cast<size_t>(limit_ - out_) < totalLimit_; }
 
     void handOver() {
         if (sink_ && op_ > handed_) sink_->take(handed_, static_cast<size_t>(op_ - handed_));
@@ -300,6 +306,14 @@ private:
     // Hands the new output to the sink and keeps only the history at the window's
     // start, so the room grows again up to the window or the limit.
     void slide() {
+        if (!sink_) {
+            base_ += static_cast<size_t>(op_ - out_);
+            out_ = op_ = handed_ = scratch_;
+            const size_t left = totalLimit_ - base_;
+            limit_ = out_ + (kScratch < left ? kScratch : left);
+            discarding_ = true;
+            return;
+        }
         handOver();
         const size_t used = static_cast<size_t>(op_ - out_);
         const size_t keep = used < kHistory ? used : kHistory;
@@ -539,7 +553,8 @@ private:
                 pos_ = pos;
                 op_ = op;
             };
-            while (pos <= fastEnd && size_ >= 8 && static_cast<size_t>(limit - op) >= 258) {
+            const bool keeping = !discarding_;
+            while (keeping && pos <= fastEnd && size_ >= 8 && static_cast<size_t>(limit - op) >= 258) {
                 uint64_t word;
                 std::memcpy(&word, in + pos, 8);
                 bits |= word << count;
@@ -605,8 +620,9 @@ private:
             }
             flush();
         }
-        // Out of room in the window only: make room and go on as fast as before.
-        if (static_cast<size_t>(limit - op) < 258 && windowBound()) {
+        // Out of room in the window only: make room and go on as fast as before. What is
+        // kept ends exactly, so there the careful loop fills the last bytes first.
+        if (static_cast<size_t>(limit - op) < 258 && sink_ && windowBound()) {
             slide();
             op = op_;
             limit = limit_;
@@ -669,12 +685,25 @@ private:
                 error = kPngDistanceBeforeStart;
                 break;
             }
-            if (length > static_cast<size_t>(limit - op) &&
-                !(makeRoom(op, limit) && length <= static_cast<size_t>(limit - op))) {
-                error = kPngCopyPastLimit;
-                break;
+            size_t left = length;
+            const size_t room = static_cast<size_t>(limit - op);
+            if (left > room) {
+                // A copy across the end of what is kept keeps its first part.
+                if (!sink_ && !discarding_ && room) {
+                    op = copyMatch(op, distance, room);
+                    left -= room;
+                }
+                if (!(makeRoom(op, limit) && left <= static_cast<size_t>(limit - op))) {
+                    error = kPngCopyPastLimit;
+                    break;
+                }
             }
-            op = copyMatch(op, distance, length);
+            if (discarding_) {
+                std::memset(op, 0, left);
+                op += left;
+            } else {
+                op = copyMatch(op, distance, left);
+            }
         }
         op_ = op;
         return error;
@@ -704,6 +733,8 @@ private:
     size_t base_ = 0;        // output that has left the window
     size_t totalLimit_;
     size_t windowSize_;
+    bool discarding_ = false;
+    unsigned char scratch_[kScratch + kInflateSlack];
 };
 
 }  // namespace
@@ -720,11 +751,16 @@ int checkZlibHeader(const unsigned char* in, size_t size) {
 uint64_t inflateBound(size_t compressedSize) { return static_cast<uint64_t>(compressedSize) * 1032u + 1024u; }
 
 int inflateZlib(const unsigned char* in, size_t size, unsigned char* out, size_t limit, size_t& produced) {
+    return inflateZlibKeeping(in, size, out, limit, limit, produced);
+}
+
+int inflateZlibKeeping(const unsigned char* in, size_t size, unsigned char* out, size_t keep, size_t limit,
+                       size_t& produced) {
     produced = 0;
     int error = checkZlibHeader(in, size);
     if (error) return error;
     Tables tables;  // about 60 KB, rebuilt per block, so it lives on the stack
-    Inflate inflate(in + 2, size - 2, out, limit);
+    Inflate inflate(in + 2, size - 2, out, limit, keep < limit ? keep : limit);
     error = inflate.run(tables);
     if (!error) produced = inflate.produced();
     return error;
@@ -736,7 +772,7 @@ int inflateZlibTo(const unsigned char* in, size_t size, unsigned char* window, s
     int error = checkZlibHeader(in, size);
     if (error) return error;
     Tables tables;
-    Inflate inflate(in + 2, size - 2, window, limit, &sink, windowSize);
+    Inflate inflate(in + 2, size - 2, window, limit, limit, &sink, windowSize);
     error = inflate.run(tables);
     if (!error) produced = inflate.produced();
     return error;

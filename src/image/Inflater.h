@@ -18,6 +18,12 @@ int checkZlibHeader(const unsigned char* in, size_t size);
 // sets produced; otherwise returns a PngError code.
 int inflateZlib(const unsigned char* in, size_t size, unsigned char* out, size_t limit, size_t& produced);
 
+// As inflateZlib with the same limit, giving the same codes, but out keeps only the
+// first keep bytes of the output (it has room for keep + kInflateSlack bytes); the
+// rest is decoded and counted, not kept. produced counts all of it.
+int inflateZlibKeeping(const unsigned char* in, size_t size, unsigned char* out, size_t keep, size_t limit,
+                       size_t& produced);
+
 // Takes the inflated bytes in order, in pieces of any length.
 class InflateSink {
 public:
@@ -35,8 +41,8 @@ constexpr size_t kMinInflateWindow = 32768 + 1024;
 // passes through window (windowSize bytes, at least kMinInflateWindow, plus
 // kInflateSlack) to the sink instead of being kept whole. The sink has been handed
 // every byte produced when this returns 0; on an error it may have been handed part.
-int inflateZlibTo(const unsigned char* in, size_t size, unsigned char* window, size_t windowSize, size_t limit,
-                  InflateSink& sink, size_t& produced);
+int inflateZlibTo(const unsigned char* in, size_t size, unsigned char* window, size_t windowSize,
+                  size_t limit, InflateSink& sink, size_t& produced);
 
 // The most output a deflate stream of the given size can produce: a back-reference
 // of 258 bytes costs at least two bits, stored blocks give at most their own size.

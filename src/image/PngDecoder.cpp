@@ -15,6 +15,7 @@ namespace {
 
 using jt::image::checkZlibHeader;
 using jt::image::inflateBound;
+using jt::image::inflateZlibKeeping;
 using jt::image::inflateZlibTo;
 using jt::image::kInflateSlack;
 
@@ -47,22 +48,22 @@ int inspect(const unsigned char* in, size_t size, PngInfo& info) {
     if (info.interlaceMethod > 1) return kPngInterlaceMethod;
     const int d = info.bitDepth;
     switch (info.colourType) {
-    case 0:
-        if (d != 1 && d != 2 && d != 4 && d != 8 && d != 16) return kPngBitDepth;
-        info.channels = 1;
-        break;
-    case 3:
-        if (d != 1 && d != 2 && d != 4 && d != 8) return kPngBitDepth;
-        info.channels = 1;
-        break;
-    case 2:
-    case 4:
-    case 6:
-        if (d != 8 && d != 16) return kPngBitDepth;
-        info.channels = info.colourType == 2 ? 3 : info.colourType == 4 ? 2 : 4;
-        break;
-    default:
-        return kPngColourType;
+        case 0:
+            if (d != 1 && d != 2 && d != 4 && d != 8 && d != 16) return kPngBitDepth;
+            info.channels = 1;
+            break;
+        case 3:
+            if (d != 1 && d != 2 && d != 4 && d != 8) return kPngBitDepth;
+            info.channels = 1;
+            break;
+        case 2:
+        case 4:
+        case 6:
+            if (d != 8 && d != 16) return kPngBitDepth;
+            info.channels = info.colourType == 2 ? 3 : info.colourType == 4 ? 2 : 4;
+            break;
+        default:
+            return kPngColourType;
     }
     info.bitsPerPixel = d * info.channels;
     return kPngOk;
@@ -249,71 +250,72 @@ inline void storePixel(unsigned char* p, __m128i v) {
 template <int B>
 void unfilterRow(unsigned char* row, const unsigned char* prev, size_t n, int type) {
     switch (type) {
-    case 0:
-        return;
-    case 1: {
-        size_t i = B;
+        case 0:
+            return;
+        case 1: {
+            size_t i = B;
 #if defined(__SSE2__)
-        if constexpr (kVectorPixel<B>) {
-            __m128i a = loadPixel<B>(row);
-            for (; i + B <= n; i += B) {
-                a = _mm_add_epi8(a, loadPixel<B>(row + i));
-                storePixel<B>(row + i, a);
+            if constexpr (kVectorPixel<B>) {
+                __m128i a = loadPixel<B>(row);
+                for (; i + B <= n; i += B) {
+                    a = _mm_add_epi8(a, loadPixel<B>(row + i));
+                    storePixel<B>(row + i, a);
+                }
             }
-        }
 #endif
-        for (; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - B]);
-        return;
-    }
-    case 2:
-        for (size_t i = 0; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + prev[i]);
-        return;
-    case 3: {
-        const size_t head = n < B ? n : B;
-        for (size_t i = 0; i < head; ++i) row[i] = static_cast<unsigned char>(row[i] + (prev[i] >> 1));
-        size_t i = B;
+            for (; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - B]);
+            return;
+        }
+        case 2:
+            for (size_t i = 0; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + prev[i]);
+            return;
+        case 3: {
+            const size_t head = n < B ? n : B;
+            for (size_t i = 0; i < head; ++i) row[i] = static_cast<unsigned char>(row[i] + (prev[i] >> 1));
+            size_t i = B;
 #if defined(__SSE2__)
-        if constexpr (kVectorPixel<B>) {
-            // The rounding-up average less the lost low bit is the truncating one.
-            const __m128i one = _mm_set1_epi8(1);
-            __m128i a = loadPixel<B>(row);
-            for (; i + B <= n; i += B) {
-                const __m128i b = loadPixel<B>(prev + i);
-                const __m128i avg = _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), one));
-                a = _mm_add_epi8(loadPixel<B>(row + i), avg);
-                storePixel<B>(row + i, a);
+            if constexpr (kVectorPixel<B>) {
+                // The rounding-up average less the lost low bit is the truncating one.
+                const __m128i one = _mm_set1_epi8(1);
+                __m128i a = loadPixel<B>(row);
+                for (; i + B <= n; i += B) {
+                    const __m128i b = loadPixel<B>(prev + i);
+                    const __m128i avg =
+                        _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), one));
+                    a = _mm_add_epi8(loadPixel<B>(row + i), avg);
+                    storePixel<B>(row + i, a);
+                }
             }
-        }
 #endif
-        for (; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + ((row[i - B] + prev[i]) >> 1));
-        return;
-    }
-    default: {
-        const size_t head = n < B ? n : B;
-        for (size_t i = 0; i < head; ++i) row[i] = static_cast<unsigned char>(row[i] + prev[i]);
-        size_t i = B;
+            for (; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + ((row[i - B] + prev[i]) >> 1));
+            return;
+        }
+        default: {
+            const size_t head = n < B ? n : B;
+            for (size_t i = 0; i < head; ++i) row[i] = static_cast<unsigned char>(row[i] + prev[i]);
+            size_t i = B;
 #if defined(__SSE2__)
-        if constexpr (kVectorPixel<B>) {
-            // One pixel per step, all its bytes at once (eight 16-bit lanes hold the
-            // widest pixel).
-            const __m128i zero = _mm_setzero_si128();
-            __m128i a = _mm_unpacklo_epi8(loadPixel<B>(row), zero);
-            __m128i c = _mm_unpacklo_epi8(loadPixel<B>(prev), zero);
-            for (; i + B <= n; i += B) {
-                const __m128i b = _mm_unpacklo_epi8(loadPixel<B>(prev + i), zero);
-                const __m128i x = loadPixel<B>(row + i);
-                const __m128i pred = paethVector(a, b, c);
-                const __m128i out = _mm_add_epi8(x, _mm_packus_epi16(pred, zero));
-                storePixel<B>(row + i, out);
-                a = _mm_unpacklo_epi8(out, zero);
-                c = b;
+            if constexpr (kVectorPixel<B>) {
+                // One pixel per step, all its bytes at once (eight 16-bit lanes hold the
+                // widest pixel).
+                const __m128i zero = _mm_setzero_si128();
+                __m128i a = _mm_unpacklo_epi8(loadPixel<B>(row), zero);
+                __m128i c = _mm_unpacklo_epi8(loadPixel<B>(prev), zero);
+                for (; i + B <= n; i += B) {
+                    const __m128i b = _mm_unpacklo_epi8(loadPixel<B>(prev + i), zero);
+                    const __m128i x = loadPixel<B>(row + i);
+                    const __m128i pred = paethVector(a, b, c);
+                    const __m128i out = _mm_add_epi8(x, _mm_packus_epi16(pred, zero));
+                    storePixel<B>(row + i, out);
+                    a = _mm_unpacklo_epi8(out, zero);
+                    c = b;
+                }
             }
-        }
 #endif
-        for (; i < n; ++i)
-            row[i] = static_cast<unsigned char>(row[i] + paeth(row[i - B], prev[i], prev[i - B]));
-        return;
-    }
+            for (; i < n; ++i)
+                row[i] = static_cast<unsigned char>(row[i] + paeth(row[i - B], prev[i], prev[i - B]));
+            return;
+        }
     }
 }
 
@@ -332,12 +334,30 @@ using UnfilterFirstFn = void (*)(unsigned char*, size_t, int);
 
 void unfilterFns(int bytesPerPixel, UnfilterFn& f, UnfilterFirstFn& first) {
     switch (bytesPerPixel) {
-    case 1: f = unfilterRow<1>; first = unfilterFirstRow<1>; break;
-    case 2: f = unfilterRow<2>; first = unfilterFirstRow<2>; break;
-    case 3: f = unfilterRow<3>; first = unfilterFirstRow<3>; break;
-    case 4: f = unfilterRow<4>; first = unfilterFirstRow<4>; break;
-    case 6: f = unfilterRow<6>; first = unfilterFirstRow<6>; break;
-    default: f = unfilterRow<8>; first = unfilterFirstRow<8>; break;
+        case 1:
+            f = unfilterRow<1>;
+            first = unfilterFirstRow<1>;
+            break;
+        case 2:
+            f = unfilterRow<2>;
+            first = unfilterFirstRow<2>;
+            break;
+        case 3:
+            f = unfilterRow<3>;
+            first = unfilterFirstRow<3>;
+            break;
+        case 4:
+            f = unfilterRow<4>;
+            first = unfilterFirstRow<4>;
+            break;
+        case 6:
+            f = unfilterRow<6>;
+            first = unfilterFirstRow<6>;
+            break;
+        default:
+            f = unfilterRow<8>;
+            first = unfilterFirstRow<8>;
+            break;
     }
 }
 
@@ -387,80 +407,82 @@ struct Converter {
     void row(const unsigned char* src, uint32_t count, unsigned char* dst, size_t step) {
         const int ri = bgra ? 2 : 0, bi = bgra ? 0 : 2;
         switch (colourType * 32 + depth) {
-        case 6 * 32 + 8:
-            if (step == 4 && !bgra) {
-                std::memcpy(dst, src, static_cast<size_t>(count) * 4);
-            } else {
-                for (uint32_t i = 0; i < count; ++i, src += 4, dst += step) {
+            case 6 * 32 + 8:
+                if (step == 4 && !bgra) {
+                    std::memcpy(dst, src, static_cast<size_t>(count) * 4);
+                } else {
+                    for (uint32_t i = 0; i < count; ++i, src += 4, dst += step) {
+                        dst[ri] = src[0];
+                        dst[1] = src[1];
+                        dst[bi] = src[2];
+                        dst[3] = src[3];
+                    }
+                }
+                return;
+            case 6 * 32 + 16:
+                for (uint32_t i = 0; i < count; ++i, src += 8, dst += step) {
+                    dst[ri] = src[0];
+                    dst[1] = src[2];
+                    dst[bi] = src[4];
+                    dst[3] = src[6];
+                }
+                return;
+            case 2 * 32 + 8:
+                for (uint32_t i = 0; i < count; ++i, src += 3, dst += step) {
                     dst[ri] = src[0];
                     dst[1] = src[1];
                     dst[bi] = src[2];
-                    dst[3] = src[3];
+                    dst[3] = keyDefined && src[0] == key[0] && src[1] == key[1] && src[2] == key[2] ? 0 : 255;
                 }
+                return;
+            case 2 * 32 + 16:
+                for (uint32_t i = 0; i < count; ++i, src += 6, dst += step) {
+                    dst[ri] = src[0];
+                    dst[1] = src[2];
+                    dst[bi] = src[4];
+                    dst[3] = keyDefined && be16(src) == key[0] && be16(src + 2) == key[1] &&
+                                     be16(src + 4) == key[2]
+                                 ? 0
+                                 : 255;
+                }
+                return;
+            case 4 * 32 + 8:
+                for (uint32_t i = 0; i < count; ++i, src += 2, dst += step) {
+                    dst[0] = dst[1] = dst[2] = src[0];
+                    dst[3] = src[1];
+                }
+                return;
+            case 4 * 32 + 16:
+                for (uint32_t i = 0; i < count; ++i, src += 4, dst += step) {
+                    dst[0] = dst[1] = dst[2] = src[0];
+                    dst[3] = src[2];
+                }
+                return;
+            case 0 * 32 + 8:
+                for (uint32_t i = 0; i < count; ++i, ++src, dst += step) {
+                    dst[0] = dst[1] = dst[2] = src[0];
+                    dst[3] = keyDefined && src[0] == key[0] ? 0 : 255;
+                }
+                return;
+            case 0 * 32 + 16:
+                for (uint32_t i = 0; i < count; ++i, src += 2, dst += step) {
+                    dst[0] = dst[1] = dst[2] = src[0];
+                    dst[3] = keyDefined && be16(src) == key[0] ? 0 : 255;
+                }
+                return;
+            case 3 * 32 + 8: {
+                unsigned maxIndex = 0;
+                for (uint32_t i = 0; i < count; ++i, dst += step) {
+                    const unsigned index = src[i];
+                    maxIndex = index > maxIndex ? index : maxIndex;
+                    put(dst, palette[index]);
+                }
+                if (count && maxIndex >= static_cast<unsigned>(paletteCount)) badIndex = true;
+                return;
             }
-            return;
-        case 6 * 32 + 16:
-            for (uint32_t i = 0; i < count; ++i, src += 8, dst += step) {
-                dst[ri] = src[0];
-                dst[1] = src[2];
-                dst[bi] = src[4];
-                dst[3] = src[6];
-            }
-            return;
-        case 2 * 32 + 8:
-            for (uint32_t i = 0; i < count; ++i, src += 3, dst += step) {
-                dst[ri] = src[0];
-                dst[1] = src[1];
-                dst[bi] = src[2];
-                dst[3] = keyDefined && src[0] == key[0] && src[1] == key[1] && src[2] == key[2] ? 0 : 255;
-            }
-            return;
-        case 2 * 32 + 16:
-            for (uint32_t i = 0; i < count; ++i, src += 6, dst += step) {
-                dst[ri] = src[0];
-                dst[1] = src[2];
-                dst[bi] = src[4];
-                dst[3] = keyDefined && be16(src) == key[0] && be16(src + 2) == key[1] && be16(src + 4) == key[2] ? 0
-                                                                                                            : 255;
-            }
-            return;
-        case 4 * 32 + 8:
-            for (uint32_t i = 0; i < count; ++i, src += 2, dst += step) {
-                dst[0] = dst[1] = dst[2] = src[0];
-                dst[3] = src[1];
-            }
-            return;
-        case 4 * 32 + 16:
-            for (uint32_t i = 0; i < count; ++i, src += 4, dst += step) {
-                dst[0] = dst[1] = dst[2] = src[0];
-                dst[3] = src[2];
-            }
-            return;
-        case 0 * 32 + 8:
-            for (uint32_t i = 0; i < count; ++i, ++src, dst += step) {
-                dst[0] = dst[1] = dst[2] = src[0];
-                dst[3] = keyDefined && src[0] == key[0] ? 0 : 255;
-            }
-            return;
-        case 0 * 32 + 16:
-            for (uint32_t i = 0; i < count; ++i, src += 2, dst += step) {
-                dst[0] = dst[1] = dst[2] = src[0];
-                dst[3] = keyDefined && be16(src) == key[0] ? 0 : 255;
-            }
-            return;
-        case 3 * 32 + 8: {
-            unsigned maxIndex = 0;
-            for (uint32_t i = 0; i < count; ++i, dst += step) {
-                const unsigned index = src[i];
-                maxIndex = index > maxIndex ? index : maxIndex;
-                put(dst, palette[index]);
-            }
-            if (count && maxIndex >= static_cast<unsigned>(paletteCount)) badIndex = true;
-            return;
-        }
-        default:
-            lowDepth(src, count, dst, step);
-            return;
+            default:
+                lowDepth(src, count, dst, step);
+                return;
         }
     }
 
@@ -562,8 +584,9 @@ private:
             unfilterFirst_(row, n_, type);
         if (convertPixels_) {
             const Pass& ps = passes_[pass_];
-            unsigned char* dst = out_ + (static_cast<size_t>(ps.y0) + static_cast<size_t>(y_) * ps.dy) * imageStride_ +
-                                 static_cast<size_t>(ps.x0) * 4;
+            unsigned char* dst =
+                out_ + (static_cast<size_t>(ps.y0) + static_cast<size_t>(y_) * ps.dy) * imageStride_ +
+                static_cast<size_t>(ps.x0) * 4;
             convert_.row(row, ps.width, dst, static_cast<size_t>(ps.dx) * 4);
             if (convert_.badIndex) convertPixels_ = false;
         }
@@ -645,9 +668,18 @@ int decode(unsigned char* data, size_t size, PngInfo& info, Target& target, bool
     const uint64_t bound = inflateBound(gathered);
     const uint64_t capacity = limit < bound ? limit : bound;
     if (capacity > SIZE_MAX - kInflateSlack) return kPngTooLarge;
-    const size_t window = capacity < kStreamWindow ? static_cast<size_t>(capacity) : kStreamWindow;
-    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[window + kInflateSlack]);
-    if (!buffer) return kPngTooLarge;
+    // The scanlines of a small image are inflated whole and cut up afterwards, in
+    // place at the end of the output where each scanline is no wider than its row of
+    // pixels: converting a row then never reaches a scanline not yet read. Larger ones
+    // pass through a window while they are inflated.
+    const bool whole = needed <= capacity && needed <= kStreamWindow;
+    std::unique_ptr<unsigned char[]> buffer;
+    size_t window = 0;
+    if (!whole) {
+        window = capacity < kStreamWindow ? static_cast<size_t>(capacity) : kStreamWindow;
+        buffer.reset(new (std::nothrow) unsigned char[window + kInflateSlack]);
+        if (!buffer) return kPngTooLarge;
+    }
 
     // The pixels are written while the data is inflated, so the output comes first;
     // a stream that cannot give the scanlines the header asks for gets none.
@@ -657,13 +689,37 @@ int decode(unsigned char* data, size_t size, PngInfo& info, Target& target, bool
         out = target.allocate(info.width, info.height);
         noRoom = out == nullptr;
     }
+    unsigned char* inflated = nullptr;
+    if (whole) {
+        const uint64_t outBytes = pixels * 4, scanline = 1 + rowBytes(info.width, info.bitsPerPixel);
+        const uint64_t stored = needed + kInflateSlack;
+        const bool inPlace = out && info.interlaceMethod == 0 && scanline <= w * 4 && stored <= outBytes &&
+                             w * 4 * (h - 1) <= outBytes - stored + (h - 1) * scanline;
+        if (inPlace) {
+            inflated = out + (outBytes - stored);
+        } else {
+            buffer.reset(new (std::nothrow) unsigned char[static_cast<size_t>(stored)]);
+            if (!buffer) {
+                target.clear();
+                return kPngTooLarge;
+            }
+            inflated = buffer.get();
+        }
+    }
     Scanlines lines(info, bgra, out, capacity);
     if (!lines.ready()) {
         target.clear();
         return kPngTooLarge;
     }
     size_t produced = 0;
-    error = inflateZlibTo(data, gathered, buffer.get(), window, static_cast<size_t>(capacity), lines, produced);
+    if (whole) {
+        error = inflateZlibKeeping(data, gathered, inflated, static_cast<size_t>(needed),
+                                   static_cast<size_t>(capacity), produced);
+        if (!error && produced >= needed) lines.take(inflated, static_cast<size_t>(needed));
+    } else {
+        error = inflateZlibTo(data, gathered, buffer.get(), window, static_cast<size_t>(capacity), lines,
+                              produced);
+    }
     if (!error && produced < needed) error = kPngImageDataShort;
     if (!error && noRoom) error = kPngTooLarge;
     if (!error) error = lines.result();

@@ -248,6 +248,40 @@ TEST(PngConformance, LargeImagesOfEveryClassMatchLibpng) {
     }
 }
 
+// Small images, whose scanlines are inflated whole before they are cut up, at every
+// width and a few heights: below and above the width where a scanline of 8-bit grey,
+// grey with alpha, RGB or palette indices fits inside its row of output pixels with
+// room to spare, and of the classes whose scanlines never do.
+TEST(PngConformance, SmallImagesOfEveryClassMatchLibpng) {
+    struct Class {
+        int colourType;
+        int depth;
+        int bitsPerPixel;
+    };
+    const Class classes[] = {{PNG_COLOR_TYPE_GRAY, 1, 1},        {PNG_COLOR_TYPE_GRAY, 4, 4},
+                             {PNG_COLOR_TYPE_GRAY, 8, 8},        {PNG_COLOR_TYPE_GRAY, 16, 16},
+                             {PNG_COLOR_TYPE_GRAY, 2, 2},        {PNG_COLOR_TYPE_PALETTE, 8, 8},
+                             {PNG_COLOR_TYPE_GRAY_ALPHA, 8, 16}, {PNG_COLOR_TYPE_GRAY_ALPHA, 16, 32},
+                             {PNG_COLOR_TYPE_RGB, 8, 24},        {PNG_COLOR_TYPE_RGB, 16, 48},
+                             {PNG_COLOR_TYPE_RGB_ALPHA, 8, 32},  {PNG_COLOR_TYPE_RGB_ALPHA, 16, 64}};
+    uint32_t seed = 1;
+    for (const Class& c : classes) {
+        for (uint32_t w = 1; w <= 24; ++w) {
+            for (uint32_t h : {1u, 2u, 7u}) {
+                for (int interlace : {PNG_INTERLACE_NONE, PNG_INTERLACE_ADAM7}) {
+                    SCOPED_TRACE(testing::Message() << "colour type " << c.colourType << " depth " << c.depth
+                                                    << " " << w << " x " << h << " interlace " << interlace);
+                    const uint32_t rowBytes = (w * static_cast<uint32_t>(c.bitsPerPixel) + 7) / 8;
+                    const Bytes file = encodeWithLibpng(w, h, c.depth, c.colourType, interlace,
+                                                        PNG_ALL_FILTERS, picture(rowBytes, h, 1, seed++));
+                    ASSERT_FALSE(file.empty());
+                    expectSameAsLibpng(file);
+                }
+            }
+        }
+    }
+}
+
 // A sink that keeps everything it is handed, in order.
 struct Collect final : jt::image::InflateSink {
     Bytes bytes;
@@ -294,28 +328,35 @@ TEST(PngInflate, ShortLiteralCodesAgreeWithABitAtATimeDecoder) {
         ASSERT_GT(streams.back().size(), 8000u);
     }
     size_t mismatches = 0;
+    unsigned round = 0;
     auto compare = [&](const Bytes& stream, size_t limit) {
         pngtest::ReferenceInflate reference;
         Bytes expected;
         const int expectedCode = reference.run(stream.data(), stream.size(), limit, expected);
-        Bytes out(limit + jt::image::kInflateSlack);
+        // All of the output, or only its start as small images keep it.
+        const size_t keep = round++ % 2 ? limit : next() % (limit + 1);
+        Bytes out(keep + jt::image::kInflateSlack);
         size_t produced = 0;
-        const int code = jt::image::inflateZlib(stream.data(), stream.size(), out.data(), limit, produced);
-        const bool same = code == expectedCode &&
-                          (code != kPngOk || (produced == expected.size() &&
-                                              std::equal(expected.begin(), expected.end(), out.begin())));
+        const int code =
+            jt::image::inflateZlibKeeping(stream.data(), stream.size(), out.data(), keep, limit, produced);
+        const size_t prefix = keep < expected.size() ? keep : expected.size();
+        const bool same =
+            code == expectedCode &&
+            (code != kPngOk || (produced == expected.size() &&
+                                std::equal(expected.begin(), expected.begin() + prefix, out.begin())));
         if (!same && ++mismatches <= 5)
             ADD_FAILURE() << "code " << code << " where the reference gives " << expectedCode
-                          << " (stream of " << stream.size() << " bytes, limit " << limit << ")";
+                          << " (stream of " << stream.size() << " bytes, limit " << limit << ", keeping "
+                          << keep << ")";
     };
     for (const Bytes& stream : streams) {
         for (size_t limit : {data.size(), data.size() - 1, data.size() / 2, data.size() + 100})
             compare(stream, limit);
-        for (int round = 0; round < 40; ++round)
+        for (int cut = 0; cut < 40; ++cut)
             compare(
                 Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(next() % stream.size())),
                 data.size());
-        for (int round = 0; round < 60; ++round) {
+        for (int damage = 0; damage < 60; ++damage) {
             Bytes damaged = stream;
             damaged[2 + next() % (damaged.size() - 2)] ^= static_cast<unsigned char>(1u << (next() % 8));
             compare(damaged, data.size());

@@ -796,8 +796,9 @@ TEST(PngDecoder, DecodesOnTwoThreadsAtOnce) {
 #endif
 
 // The table-driven inflater against the bit-at-a-time one on streams of every block
-// kind, damaged byte by byte, cut short and given tight output limits: the same code
-// every time, and the same bytes when it succeeds.
+// kind, damaged byte by byte, cut short and given tight output limits, keeping all of
+// its output or only the start: the same code every time, and the same bytes when it
+// succeeds.
 TEST(PngInflate, AgreesWithABitAtATimeDecoder) {
     std::vector<Bytes> streams;
     const std::vector<std::vector<Block>> kinds = {
@@ -837,11 +838,22 @@ TEST(PngInflate, AgreesWithABitAtATimeDecoder) {
         std::vector<unsigned char> out(limit + jt::image::kInflateSlack);
         size_t produced = 0;
         const int code = jt::image::inflateZlib(stream.data(), stream.size(), out.data(), limit, produced);
-        const bool same = code == expectedCode &&
-                          (code != kPngOk || Bytes(out.begin(), out.begin() + produced) == expected);
+        bool same = code == expectedCode &&
+                    (code != kPngOk || Bytes(out.begin(), out.begin() + produced) == expected);
+        // Keeping only the start of the output, wherever it ends, changes only what is stored.
+        const size_t keep = next() % (limit + 1);
+        std::vector<unsigned char> kept(keep + jt::image::kInflateSlack);
+        size_t keptProduced = 0;
+        const int keptCode = jt::image::inflateZlibKeeping(stream.data(), stream.size(), kept.data(), keep,
+                                                           limit, keptProduced);
+        const size_t prefix = keep < expected.size() ? keep : expected.size();
+        same = same && keptCode == expectedCode &&
+               (code != kPngOk || (keptProduced == expected.size() &&
+                                   std::equal(expected.begin(), expected.begin() + prefix, kept.begin())));
         if (!same && ++mismatches <= 5)
-            ADD_FAILURE() << "code " << code << " where the reference gives " << expectedCode
-                          << " (stream of " << stream.size() << " bytes, limit " << limit << ")";
+            ADD_FAILURE() << "code " << code << " (keeping " << keep << " bytes: " << keptCode
+                          << ") where the reference gives " << expectedCode << " (stream of " << stream.size()
+                          << " bytes, limit " << limit << ")";
     };
     for (const Bytes& original : streams) {
         ReferenceInflate reference;

@@ -1,8 +1,9 @@
 // The table-driven inflater against the bit-at-a-time reference on arbitrary
-// streams, whole and through the smallest window: the first two bytes give the output
-// limit, the rest is the zlib stream. Any difference in code or output is a finding.
-#include <cstdint>
+// streams, whole, keeping only a start of the output, and through the smallest window:
+// the first two bytes give the output limit (and where the kept start ends), the rest
+// is the zlib stream. Any difference in code or output is a finding.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -27,7 +28,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t produced = 0;
     const int code = jt::image::inflateZlib(stream.data(), stream.size(), out.data(), limit, produced);
     if (code != expectedCode) std::abort();
-    if (code == 0 && (produced != expected.size() || !std::equal(expected.begin(), expected.end(), out.begin())))
+    if (code == 0 &&
+        (produced != expected.size() || !std::equal(expected.begin(), expected.end(), out.begin())))
+        std::abort();
+    // A kept start that ends anywhere inside the output, or past it.
+    const size_t keep = std::min(limit, expected.size() * (data[0] & 3u) / 2 + (data[1] & 7u));
+    std::vector<unsigned char> kept(keep + jt::image::kInflateSlack);
+    size_t keptProduced = 0;
+    if (jt::image::inflateZlibKeeping(stream.data(), stream.size(), kept.data(), keep, limit, keptProduced) !=
+        code)
+        std::abort();
+    if (code == 0 &&
+        (keptProduced != produced ||
+         !std::equal(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(std::min(keep, produced)),
+                     expected.begin())))
         std::abort();
     std::vector<unsigned char> window(jt::image::kMinInflateWindow + jt::image::kInflateSlack);
     Keep sink;
