@@ -96,7 +96,31 @@ function(orvane_effect_dll target)
       target_sources(${target} PRIVATE $<TARGET_OBJECTS:${A_RESOURCES}>)
     endif()
   endif()
+  orvane_windows_library_layout(${target})
   orvane_product(${target})
+endfunction()
+
+# orvane_windows_library_layout(target): a Windows library of ours, with its unwind
+# tables always registered with its own runtime, and laid out for Wine's loader, which
+# hosts under Wine go through for every plug-in they load:
+# - sections aligned in the file as in memory, so that Wine maps them from the file
+#   instead of reading the whole file into fresh memory;
+# - imports spelled as the system's files are, which spares Wine a scan of its system
+#   directory per import (tools/lowercase-imports.py; without Python the library is
+#   only slower to load).
+function(orvane_windows_library_layout target)
+  if(NOT WIN32)
+    return()
+  endif()
+  # Our unwind tables registered with our own unwinder (shell/win32/dll/UnwindRegistration.cpp).
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:orvane_dll_runtime>)
+  target_link_options(${target} PRIVATE -Wl,--file-alignment,4096)
+  find_package(Python3 COMPONENTS Interpreter QUIET)
+  if(Python3_Interpreter_FOUND)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/tools/lowercase-imports.py" "$<TARGET_FILE:${target}>"
+      VERBATIM)
+  endif()
 endfunction()
 
 # orvane_test(name SOURCES files... [DEPS libs...] [NATIVE_ONLY] [WIN32_ONLY] [NO_MAIN])

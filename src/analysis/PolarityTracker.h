@@ -34,6 +34,26 @@ public:
     // One sample; returns the period found at this sample (0 when none).
     double step(double v);
 
+    // What step does, for an owner that stores the samples into ring() at the write
+    // position and tests the threshold itself; previous and period are the owner's to
+    // keep. The sample at the write position crossed:
+    double crossed() { return crossing(write_); }
+    // Past the sample at the write position, as step moves on after it.
+    void advance() {
+        int32_t next = write_ + 1;
+        if (next == ringLength_) {
+            next = 0;
+            countLap();
+        }
+        write_ = next;
+        if (write_ == list_[oldest_]) oldest_ = wrapList(oldest_);
+    }
+    // Past samples that neither crossed, wrapped nor reached expiry().
+    void skip(int32_t samples) { write_ += samples; }
+    double* ring() const { return ring_; }
+    // The position whose overwrite drops the oldest crossing.
+    int32_t expiry() const { return list_[oldest_]; }
+
     // Test access to the state the rules are written in.
     int32_t ringLength() const { return ringLength_; }
     int32_t writePosition() const { return write_; }

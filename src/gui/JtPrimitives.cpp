@@ -6,6 +6,8 @@
 namespace {
 
 constexpr double inverse255 = 0.00392156862745098;
+// blitBitmap's shortcut for opaque pixels stands for blendPixel's full-opacity case.
+static_assert(255.0 * inverse255 * 1.0 == 1.0, "full alpha is exactly full opacity");
 
 // The word of the viewport pixel (x, y); callers have clipped x and y to the viewport.
 uint32_t& viewportPixel(JtSurface& surface, int32_t x, int32_t y) {
@@ -151,15 +153,33 @@ void blitBitmap(JtSurface& surface, const JtBitmap* bitmap, const JtRect& source
     if (w <= 0 || h <= 0) return;
     for (int64_t row = 0; row < h; ++row) {
         const uint32_t* from = bitmap->row(static_cast<int32_t>(sourceTop + row)) + sourceLeft;
+        uint32_t* to = &viewportPixel(surface, static_cast<int32_t>(x), static_cast<int32_t>(y + row));
+        // A wholly opaque row (every row of a background) is a plain copy.
+        uint32_t alphas = 0xFF000000u;
+        for (int64_t column = 0; column < w; ++column) alphas &= from[column];
+        if (alphas == 0xFF000000u) {
+            for (int64_t column = 0; column < w; ++column) to[column] = from[column] & 0x00FFFFFFu;
+            continue;
+        }
         for (int64_t column = 0; column < w; ++column) {
             const uint32_t word = from[column];
+            // Opaque and clear pixels, most of any skin, decided on the alpha byte: the
+            // same bits blendPixel gives them, without its per-pixel conversions.
+            const uint32_t alpha = word >> 24;
+            if (alpha == 0xFFu) {
+                to[column] = word & 0x00FFFFFFu;
+                continue;
+            }
+            if (alpha == 0u) {
+                to[column] &= 0x00FFFFFFu;
+                continue;
+            }
             JtColour colour;
             colour.red = static_cast<uint8_t>(word >> 16);
             colour.green = static_cast<uint8_t>(word >> 8);
             colour.blue = static_cast<uint8_t>(word);
-            colour.alpha = static_cast<uint8_t>(word >> 24);
-            blendPixel(viewportPixel(surface, static_cast<int32_t>(x + column), static_cast<int32_t>(y + row)), colour,
-                       1.0);
+            colour.alpha = static_cast<uint8_t>(alpha);
+            blendPixel(to[column], colour, 1.0);
         }
     }
 }
@@ -173,8 +193,10 @@ std::unique_ptr<JtBitmap> copyRegion(const JtSurface& surface, const JtRect& rec
     if (!copy || !copy->allocate(rect.right - rect.left, rect.bottom - rect.top)) return nullptr;
     for (int32_t y = 0; y < copy->height; ++y) {
         uint32_t* to = copy->row(y);
-        for (int32_t x = 0; x < copy->width; ++x)
-            to[x] = surface.pixelAt(rect.left + x + surface.originX(), rect.top + y + surface.originY()) | 0xFF000000u;
+        const uint32_t* from = &surface.pixels()[static_cast<size_t>(rect.top + y + surface.originY()) *
+                                                     static_cast<size_t>(surface.width()) +
+                                                 static_cast<size_t>(rect.left + surface.originX())];
+        for (int32_t x = 0; x < copy->width; ++x) to[x] = from[x] | 0xFF000000u;
     }
     return copy;
 }

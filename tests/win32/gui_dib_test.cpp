@@ -16,8 +16,9 @@
 
 namespace {
 
-// A surface made the way the editor view makes it: from the device context of its
-// window, released right after construction.
+// A surface made from the device context of a real window, released right after
+// construction (the editor view makes its own against a memory DC, which is the same
+// to the DIB section).
 struct WindowSurface {
     HWND window = nullptr;
     std::unique_ptr<JtSurface> surface;

@@ -2,7 +2,9 @@
 // point, the dispatcher), in the 32-bit build under Wine:
 // - the first instance: LoadLibrary to a configured effect (open, rate, block size,
 //   resumed), the library freed after each round so every round loads it afresh;
-//   against the floor of LoadLibrary and FreeLibrary alone, interleaved;
+//   beside LoadLibrary of Orvane.dll alone and of a library with nothing of its own but
+//   the same runtime and imports (instance_floor.dll: what Wine charges any such
+//   library), interleaved. The process has user32 and gdi32 loaded, as every host has;
 // - every further instance with its editor opened, while a first one stays open;
 //   against the floor of a bare Win32 child window made and painted, interleaved;
 // - the working set each further instance adds without an editor.
@@ -21,6 +23,7 @@
 namespace {
 
 const char* const kDll = ORVANE_DLL;
+const char* const kFloorDll = ORVANE_FLOOR_DLL;
 
 VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
     return opcode == audioMasterVersion ? 2400 : 0;
@@ -69,13 +72,21 @@ void label(benchmark::State& state, const char* what, double value, double goal)
 }
 
 void BM_FirstInstanceLoadLibraryToConfigured(benchmark::State& state) {
-    double ours = 0.0, floor = 0.0;
+    // A host has its windowing libraries in use long before it loads a plug-in; loading
+    // them is not the plug-in's cost.
+    if (!GetStockObject(BLACK_BRUSH) || !GetDesktopWindow()) return state.SkipWithError("no gdi32 or user32");
+    double ours = 0.0, loadOnly = 0.0, floor = 0.0;
     int64_t rounds = 0;
     for (auto _ : state) {
-        // The floor: the same library loaded and freed, nothing created.
         double t = now();
-        HMODULE bare = LoadLibraryA(kDll);
+        HMODULE least = LoadLibraryA(kFloorDll);
         floor += now() - t;
+        if (!least) return state.SkipWithError("instance_floor.dll does not load");
+        FreeLibrary(least);
+
+        t = now();
+        HMODULE bare = LoadLibraryA(kDll);
+        loadOnly += now() - t;
         if (!bare) return state.SkipWithError("Orvane.dll does not load");
         FreeLibrary(bare);
 
@@ -89,10 +100,14 @@ void BM_FirstInstanceLoadLibraryToConfigured(benchmark::State& state) {
         ++rounds;
     }
     if (!rounds) return;
-    const double ms = 1000.0 * ours / static_cast<double>(rounds);
+    const double perRound = 1000.0 / static_cast<double>(rounds);
+    const double ms = ours * perRound;
     state.counters["ms"] = ms;
-    state.counters["load_only_ms"] = 1000.0 * floor / static_cast<double>(rounds);
-    state.counters["x_load_only"] = ours / floor;
+    state.counters["load_only_ms"] = loadOnly * perRound;
+    state.counters["wine_floor_ms"] = floor * perRound;
+    // What is the plug-in's own: everything above the least library's load.
+    state.counters["own_ms"] = (ours - floor) * perRound;
+    state.counters["x_wine_floor"] = ours / floor;
     label(state, "ms", ms, 4.0);
 }
 BENCHMARK(BM_FirstInstanceLoadLibraryToConfigured);

@@ -22,7 +22,6 @@ JtEditorView::~JtEditorView() {
 int32_t JtEditorView::viewWidth() const { return skin_ ? skin_->width() : 0; }
 int32_t JtEditorView::viewHeight() const { return (skin_ ? skin_->height() : 0) + kCreditHeight; }
 
-
 void JtEditorView::fillCreateParams(tagCREATESTRUCTA* params) {
     params->style = WS_CHILD | WS_VISIBLE;
     params->cx = viewWidth();
@@ -63,9 +62,9 @@ void JtEditorView::rebuild() {
     if (!surface_ || surface_->width() != w || surface_->height() != h) {
         delete surface_;
         surface_ = nullptr;
-        HDC dc = GetDC(handle);
-        surface_ = new JtSurface(w, dc, h);
-        if (dc) ReleaseDC(handle, dc);
+        // Compatible with the screen, as the window is: asking the window for its DC
+        // would cost round trips to the window system for nothing the surface uses.
+        surface_ = new JtSurface(w, h);
     }
     redrawAll();
 }

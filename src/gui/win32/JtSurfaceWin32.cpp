@@ -40,7 +40,8 @@ void JtSurface::create(JtDeviceContext windowDc) {
     header.biSizeImage = static_cast<DWORD>(bytes);
 
     void* bits = nullptr;
-    p.dib = CreateDIBSection(window, &p.info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    // RGB colours use no palette, so any DC will do; the memory DC is at hand.
+    p.dib = CreateDIBSection(p.dc, &p.info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!p.dib || !bits) return;
     p.saved = SelectObject(p.dc, p.dib);
     pixels_ = static_cast<uint32_t*>(bits);

@@ -1,5 +1,7 @@
 #include "gui/win32/JtWindow.h"
 
+#include <array>
+#include <atomic>
 #include <cstdio>
 
 #include "gui/win32/JtWindowProc.h"
@@ -143,28 +145,44 @@ JtWindowHandle JtWindow::create(JtWindowHandle parent) {
     return made;
 }
 
+namespace {
+// The module's one class. Registering it is a round trip to the window system and a
+// cursor lookup, which every new view of every instance would otherwise repeat; it
+// is retried only until it succeeds (or finds the class already there).
+std::atomic<bool> classRegistered{false};
+
+const char* moduleClassName() {
+    static const auto name = [] {
+        std::array<char, 64> text{};
+        std::snprintf(text.data(), text.size(), "JtWinClass_%p_%p", static_cast<void*>(module()),
+                      reinterpret_cast<void*>(&jt::windowProc));
+        return text;
+    }();
+    return name.data();
+}
+}  // namespace
+
 const char* JtWindow::getClassName() {
-    if (className[0] != '\0') return className;
-    HINSTANCE instance = module();
-    std::snprintf(className, sizeof className, "JtWinClass_%p_%p", static_cast<void*>(instance),
-                  reinterpret_cast<void*>(&jt::windowProc));
+    const char* name = moduleClassName();
+    if (classRegistered.load(std::memory_order_acquire)) return name;
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof(WNDCLASSEXA);
     wc.style = 0;
     wc.lpfnWndProc = &jt::windowProc;
     wc.cbClsExtra = 0;
     wc.cbWndExtra = 0;
-    wc.hInstance = instance;
+    wc.hInstance = module();
     wc.hIcon = nullptr;
     wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     wc.hbrBackground = nullptr;  // painting copies the back buffer; nothing to erase
     wc.lpszMenuName = nullptr;
-    wc.lpszClassName = className;
+    wc.lpszClassName = name;
     wc.hIconSm = nullptr;
-    // A second registration of the same name fails and the first class is used;
-    // the class lives as long as the module.
-    RegisterClassExA(&wc);
-    return className;
+    // The class lives as long as the module; a library loaded again at the same
+    // address finds it still there.
+    if (RegisterClassExA(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS)
+        classRegistered.store(true, std::memory_order_release);
+    return name;
 }
 
 JtLResult JtWindow::handleAppMessage(JtMessage message, JtWParam wParam, JtLParam lParam) {

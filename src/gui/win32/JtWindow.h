@@ -5,7 +5,8 @@
 // outlive it; whoever owns the window destroys it (DestroyWindow) before the object.
 //
 // Thread: create, the handlers and destruction run on the thread that owns (or will
-// own) the window. Nothing locks; the only process-wide state is the registered class.
+// own) the window. Nothing locks; the only process-wide state is the registered class
+// (and whether it is registered).
 #include "gui/win32/JtMessageHandler.h"
 
 struct tagCREATESTRUCTA;  // CREATESTRUCTA
@@ -46,8 +47,4 @@ public:
 
     // Creation parameters start from these before fillCreateParams adjusts them.
     static void prepareCreateParams(tagCREATESTRUCTA* params, JtWindowHandle parent);
-
-protected:
-    static constexpr int kClassNameSize = 64;
-    char className[kClassNameSize] = {};
 };

@@ -33,8 +33,20 @@ foreach(line IN LISTS imports)
   if(NOT lower IN_LIST system_dlls)
     message(FATAL_ERROR "imports ${dll}, which is not a system DLL (allowed: ${system_dlls})")
   endif()
+  # Spelled as the system's file: Wine scans its system directory for any other spelling.
+  if(NOT dll STREQUAL lower)
+    message(FATAL_ERROR "imports ${dll}, not spelled ${lower} (tools/lowercase-imports.py did not run)")
+  endif()
   message(STATUS "ok: imports ${dll}")
 endforeach()
+
+# Sections aligned in the file as in memory: Wine maps them from the file rather than
+# reading the whole file into fresh memory on every load.
+if(NOT dump MATCHES "FileAlignment[ \t]+0*1000\n")
+  string(REGEX MATCH "FileAlignment[^\n]*" alignment "${dump}")
+  message(FATAL_ERROR "sections are not page-aligned in the file: ${alignment}")
+endif()
+message(STATUS "ok: sections page-aligned in the file")
 
 # Exports: the name table, then the addresses it points to.
 string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n([^\n]+\n)+" names_block "${dump}")
