@@ -39,6 +39,23 @@ public:
     // A non-zero estimate that is not NaN; infinities included.
     void update(double d);
 
+    // Ticks that cannot run a timeout out (at most quiet() - 1 of them since the last
+    // tick or update), all at once: each timeout of a period still set loses one per
+    // tick, and nothing else changes.
+    void elapse(int32_t ticks) {
+        if (candidatePeriod != 0.0) candidateTimeout -= ticks;
+        if (acceptedPeriod != 0.0) acceptedTimeout -= ticks;
+    }
+    // Ticks from now to the first that clears a period (INT32_MAX when none is set).
+    int32_t quiet() const {
+        // A tick clears a period once its timeout is down to 1 or below.
+        const int32_t candidate = candidateTimeout > 1 ? candidateTimeout : 1;
+        const int32_t accepted = acceptedTimeout > 1 ? acceptedTimeout : 1;
+        int32_t ticks = candidatePeriod != 0.0 ? candidate : INT32_MAX;
+        if (acceptedPeriod != 0.0 && accepted < ticks) ticks = accepted;
+        return ticks;
+    }
+
     int32_t requiredConfirmations = kRequiredConfirmations;
     double timeoutFactor = kTimeoutFactor;
     int32_t confirmationCount = 0;
@@ -48,35 +65,4 @@ public:
     int32_t acceptedTimeout = 0;
 
     class Block;
-};
-
-// The stabiliser over a block of samples: its fields live here, in variables of the
-// audio loop, and go back to the stabiliser for the rare update and at finish().
-class PeriodStabiliser::Block {
-public:
-    explicit Block(PeriodStabiliser& s) : s_(s), local_(s) {}
-    void tickTimeouts() { local_.tickTimeouts(); }
-    void update(double d) {
-        finish();
-        s_.update(d);
-        local_.confirmationCount = s_.confirmationCount;
-        local_.candidatePeriod = s_.candidatePeriod;
-        local_.candidateTimeout = s_.candidateTimeout;
-        local_.acceptedPeriod = s_.acceptedPeriod;
-        local_.acceptedTimeout = s_.acceptedTimeout;
-    }
-    double acceptedPeriod() const { return local_.acceptedPeriod; }
-    // Field by field, the constants excepted: only the counts, periods and timeouts
-    // change in a block.
-    void finish() {
-        s_.confirmationCount = local_.confirmationCount;
-        s_.candidatePeriod = local_.candidatePeriod;
-        s_.candidateTimeout = local_.candidateTimeout;
-        s_.acceptedPeriod = local_.acceptedPeriod;
-        s_.acceptedTimeout = local_.acceptedTimeout;
-    }
-
-private:
-    PeriodStabiliser& s_;
-    PeriodStabiliser local_;
 };

@@ -37,3 +37,17 @@ void PitchDetector::reset() {
     filter.reset();
     stabiliser.reset();
 }
+
+double PitchDetector::event(int32_t skipped, int crossed) {
+    positive.skip(skipped);
+    negative.skip(skipped);
+    stabiliser.elapse(skipped);
+    stabiliser.tickTimeouts();
+    const double p = (crossed & 1) ? positive.crossed() : 0.0;
+    positive.advance();
+    positive.period = p;
+    const double n = (crossed & 2) ? negative.crossed() : 0.0;
+    negative.advance();
+    negative.period = n;
+    return estimate(p, n);
+}

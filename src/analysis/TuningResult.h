@@ -103,6 +103,27 @@ public:
         }
     }
 
+    // For an owner that asks quiet() which sample must go to step() next: the samples
+    // before it only smooth, with a period above 0 and a smoothed period above 0 (or
+    // NaN), and are counted afterwards with count(). The smoothed period cannot reach 0
+    // there: s + (p - s) * c is 0 only if (p - s) * c rounds to -s, and for p, s > 0
+    // and 0 <= c < 1 it lies above -s.
+    void smooth(double acceptedPeriod) {
+        smoothed_ = smoothed_ + (acceptedPeriod - smoothed_) * coefficient_;
+    }
+    // Samples smoothed by smooth().
+    void count(int32_t samples) { counter_ += samples; }
+    // With this period from the next sample on, the samples up to and including the
+    // next one that step() must have (INT32_MAX when none must); the rest smooth()
+    // when the period is above 0 and do nothing otherwise.
+    int32_t quiet(double acceptedPeriod) const {
+        if (acceptedPeriod > 0.0) {
+            if (smoothed_ <= 0.0) return 1;
+            return counter_ < interval_ - 1 ? interval_ - counter_ : 1;
+        }
+        return smoothed_ != 0.0 ? 1 : INT32_MAX;
+    }
+
     void finish() {
         r_.smoothedPeriod = smoothed_;
         r_.updateCounter = counter_;

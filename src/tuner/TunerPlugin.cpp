@@ -1,5 +1,7 @@
 #include "tuner/TunerPlugin.h"
 
+#include <emmintrin.h>
+
 #include <new>
 #include <thread>
 
@@ -7,6 +9,9 @@
 #include "params/JtLinearParameter.h"
 
 namespace {
+
+// Samples up to the next one that the detector or the result must see in full.
+int32_t quietFor(int32_t detector, int32_t result) { return detector < result ? detector : result; }
 
 const JtPlugin::CanDoAnswer kCanDo[] = {
     {"sendVstEvents", -1},
@@ -104,6 +109,7 @@ void TunerPlugin::drainResets() {
 void TunerPlugin::applyReset() {
     detector_.reset();
     result_.clear();
+    calm_ = 0;
 }
 
 // --- host settings
@@ -116,6 +122,7 @@ void TunerPlugin::setSampleRate(float rate) {
     const double r = static_cast<double>(rate);
     result_.configure(r);
     detector_.configure(r);
+    calm_ = 0;
     letGo();
     resetProcessing();
 }
@@ -141,6 +148,118 @@ void TunerPlugin::onParametersChanged(bool /*initial*/) {
 
 // --- audio
 
+namespace {
+
+// What the audio loop keeps in registers between events: the filter, the rings, and
+// both trackers' previous samples and thresholds as lanes (lane 0 the positive
+// tracker's, lane 1 the negative one's, which sees -y).
+struct Loop {
+    PreFilter filter;
+    double* up;
+    double* down;
+    __m128d before;
+    __m128d threshold;
+};
+
+// One sample: filtered, stored at position w of both rings, and tested against both
+// thresholds. Returns the crossings (bit 0 positive, bit 1 negative).
+template <typename Sample>
+inline int sampleAt(Loop& loop, Sample left, Sample right, int32_t w) {
+    const double y = loop.filter.step(static_cast<double>(left) + static_cast<double>(right));
+    const __m128d v = _mm_xor_pd(_mm_set1_pd(y), _mm_set_pd(-0.0, 0.0));
+    _mm_store_sd(loop.up + w, v);
+    _mm_storeh_pd(loop.down + w, v);
+    const __m128d rises =
+        _mm_and_pd(_mm_cmple_pd(loop.before, loop.threshold), _mm_cmpgt_pd(v, loop.threshold));
+    loop.before = v;
+    return _mm_movemask_pd(rises);
+}
+
+// Up to n samples that need no event unless they cross. Returns how many went by
+// before one crossed (n when none did), and that one's crossings in crossed.
+template <bool Smooth, typename Sample>
+inline int32_t quietRun(Loop& loop, TuningResult::Block& result, double accepted, const Sample* left,
+                        const Sample* right, int32_t n, int& crossed) {
+    // Two at a time, so that the filter's and the trackers' previous values need not
+    // be moved into place after every sample.
+    int32_t k = 0;
+    for (; k + 2 <= n; k += 2) {
+        crossed = sampleAt(loop, left[k], right[k], k);
+        if (crossed != 0) return k;
+        if (Smooth) result.smooth(accepted);
+        crossed = sampleAt(loop, left[k + 1], right[k + 1], k + 1);
+        if (crossed != 0) return k + 1;
+        if (Smooth) result.smooth(accepted);
+    }
+    if (k < n) {
+        crossed = sampleAt(loop, left[k], right[k], k);
+        if (crossed != 0) return k;
+        if (Smooth) result.smooth(accepted);
+    }
+    return n;
+}
+
+}  // namespace
+
+template <typename Sample>
+void TunerPlugin::analyse(const Sample* left, const Sample* right, VstInt32 frames) {
+    PitchDetector& detector = detector_;
+    TuningResult::Block result(result_);
+    if (!detector.lockstep()) {
+        for (VstInt32 i = 0; i < frames; ++i)
+            result.step(detector.step(static_cast<double>(left[i]) + static_cast<double>(right[i])));
+        result.finish();
+        calm_ = 0;
+        return;
+    }
+    double* const up = detector.positive.ring();
+    double* const down = detector.negative.ring();
+    Loop loop{detector.filter, up, down, _mm_set_pd(detector.negative.previous, detector.positive.previous),
+              _mm_set_pd(detector.negative.threshold, detector.positive.threshold)};
+    double accepted = detector.acceptedPeriod();
+    // Samples up to and including the next one that the detector or the result must
+    // see in full; before it they only filter, store, test and smooth, unless one of
+    // them crosses. A block ending before it leaves the rest for the next block.
+    int32_t calm = calm_ > 0 ? calm_ : quietFor(detector.quiet(), result.quiet(accepted));
+    int32_t i = 0;        // the next sample
+    int32_t skipped = 0;  // samples since the last event
+    for (;;) {
+        const int32_t room = frames - i;
+        const int32_t n = calm - 1 < room ? calm - 1 : room;
+        const int32_t w = detector.positive.writePosition();
+        loop.up = up + w;
+        loop.down = down + w;
+        int crossed = 0;
+        const int32_t passed = accepted > 0.0
+                                   ? quietRun<true>(loop, result, accepted, left + i, right + i, n, crossed)
+                                   : quietRun<false>(loop, result, accepted, left + i, right + i, n, crossed);
+        skipped += passed;
+        i += passed;
+        if (passed == n) {
+            if (n == room) {
+                calm -= n;
+                break;
+            }
+            crossed = sampleAt(loop, left[i], right[i], n);
+        }
+        if (accepted > 0.0) result.count(skipped);
+        accepted = detector.event(skipped, crossed);
+        result.step(accepted);
+        skipped = 0;
+        ++i;
+        calm = quietFor(detector.quiet(), result.quiet(accepted));
+    }
+    calm_ = calm;
+    if (accepted > 0.0) result.count(skipped);
+    detector.rest(skipped, loop.filter.output);
+    detector.filter.output = loop.filter.output;
+    detector.filter.x1 = loop.filter.x1;
+    detector.filter.x2 = loop.filter.x2;
+    detector.filter.y1 = loop.filter.y1;
+    detector.filter.y2 = loop.filter.y2;
+    result.finish();
+}
+
 template <typename Sample, bool Accumulate>
 void TunerPlugin::runBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFrames) {
     const bool channels = inputs && outputs && inputs[0] && inputs[1] && outputs[0] && outputs[1];
@@ -157,12 +276,7 @@ void TunerPlugin::runBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFra
         // Read once per block: bypass switched on meanwhile also asked for a reset,
         // which its thread applies when the block ends.
         if (owned && detector_.active() && !bypass_.load(std::memory_order_relaxed)) {
-            PitchDetector::Block detector(detector_);
-            TuningResult::Block result(result_);
-            for (VstInt32 i = 0; i < sampleFrames; ++i)
-                result.step(detector.step(static_cast<double>(inL[i]) + static_cast<double>(inR[i])));
-            detector.finish();
-            result.finish();
+            analyse(inL, inR, sampleFrames);
         }
         // After the analysis, which reads only the inputs: hosts process in place.
         for (VstInt32 i = 0; i < sampleFrames; ++i) {

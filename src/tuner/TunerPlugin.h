@@ -87,6 +87,9 @@ public:
 private:
     enum Owner : int { kFree, kAudio, kControl };
 
+    // The analysis of a block's left + right sums (the detector active, the state owned).
+    template <typename Sample>
+    void analyse(const Sample* left, const Sample* right, VstInt32 frames);
     template <typename Sample, bool Accumulate>
     void runBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFrames);
     bool own(Owner who);
@@ -101,4 +104,7 @@ private:
     std::atomic<bool> bypass_{false};
     std::atomic<int> owner_{kFree};
     std::atomic<bool> resetPending_{false};
+    // Samples up to and including the next one the analysis must see in full, as the
+    // last block left it (0: not known; work it out). Whoever owns the analysis state.
+    int32_t calm_ = 0;
 };

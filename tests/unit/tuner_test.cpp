@@ -425,8 +425,7 @@ TEST(Tuner, EditorHearsOfEveryBlockAndChange) {
 // The analysis keeps its state in the audio loop for the length of a block and hands
 // it back at the end: any way of cutting a signal into blocks must leave every stage
 // exactly where feeding it sample by sample does, and show the same readings.
-std::vector<double> analysisState(const TunerPlugin& t) {
-    const PitchDetector& d = t.detector();
+std::vector<double> analysisState(const PitchDetector& d, const TuningResult& r) {
     std::vector<double> v = {d.filter.output, d.filter.x1, d.filter.x2, d.filter.y1, d.filter.y2};
     for (const PolarityTracker* p : {&d.positive, &d.negative}) {
         v.insert(v.end(), {p->previous, p->period, static_cast<double>(p->writePosition()),
@@ -437,11 +436,12 @@ std::vector<double> analysisState(const TunerPlugin& t) {
     v.insert(v.end(), {static_cast<double>(s.confirmationCount), s.candidatePeriod,
                        static_cast<double>(s.candidateTimeout), s.acceptedPeriod,
                        static_cast<double>(s.acceptedTimeout)});
-    const TuningResult& r = t.result();
     v.insert(v.end(), {r.smoothedPeriod, r.frequency, static_cast<double>(r.updateCounter),
-                       static_cast<double>(t.noteIndex()), static_cast<double>(t.cents())});
+                       static_cast<double>(r.noteIndex()), static_cast<double>(r.cents())});
     return v;
 }
+
+std::vector<double> analysisState(const TunerPlugin& t) { return analysisState(t.detector(), t.result()); }
 
 TEST(Tuner, BlocksOfAnySizeAnalyseAlike) {
     // A pluck, noise with crossings at every phase of a block, then silence long
@@ -463,6 +463,58 @@ TEST(Tuner, BlocksOfAnySizeAnalyseAlike) {
             EXPECT_EQ(l.substr(l.find(' ')), atSample) << "blocks of " << block << ": " << l;
         }
         EXPECT_EQ(analysisState(*t), state) << "blocks of " << block;
+    }
+}
+
+// Between crossings a block lets samples go by and counts the stabiliser's timeouts and
+// the result's update counter down or up for all of them at once; whichever deadline
+// falls inside a block (a timeout, a publication, the ring's wrap, a crossing dropping
+// out of a list), the state at every block end must be where stepping sample by sample
+// leaves it.
+TEST(Tuner, StateAtEveryBlockEndIsTheSampleBySampleState) {
+    // Two pitches (the second a candidate until confirmed), noise, which keeps
+    // candidates coming while the accepted period runs out, silences of several
+    // lengths, and a short low tone after a high one, which leaves a candidate that
+    // outlives the accepted period in the silence after it.
+    std::vector<float> signal;
+    for (const std::vector<float>& part :
+         {signals::pluck(90, 0.997, 5u, 9000), signals::pluck(137, 0.998, 6u, 9000),
+          signals::noise(0.2, 17u, 6000), signals::pluck(90, 0.997, 7u, 6000), std::vector<float>(1500, 0.0f),
+          signals::pluck(60, 0.995, 8u, 5000), std::vector<float>(3000, 0.0f),
+          signals::noise(0.05, 18u, 3000), std::vector<float>(9000, 0.0f),
+          signals::pluck(90, 0.997, 9u, 9000), signals::tone(147.0, 0.5, 44100.0, 900),
+          std::vector<float>(7000, 0.0f)})
+        signal.insert(signal.end(), part.begin(), part.end());
+    // The stages stepped one sample at a time, as the plug-in is set up.
+    PitchDetector detector;
+    TuningResult result;
+    result.configure(44100.0);
+    ASSERT_TRUE(detector.configure(44100.0));
+    auto t = makeTuner();
+    std::vector<float> out(4096);
+    auto process = [&out](TunerPlugin& p, const float* mono, size_t n) {
+        float* in[2] = {const_cast<float*>(mono), const_cast<float*>(mono)};
+        float* outs[2] = {out.data(), out.data()};
+        p.processReplacing(in, outs, static_cast<VstInt32>(n));
+    };
+    const size_t sizes[] = {1, 3, 4096, 250, 17, 1024, 2, 777, 4096, 64};
+    for (size_t at = 0, k = 0; at < signal.size(); ++k) {
+        const size_t n = std::min(sizes[k % (sizeof sizes / sizeof *sizes)], signal.size() - at);
+        process(*t, signal.data() + at, n);
+        for (const size_t end = at + n; at < end; ++at)
+            result.step(detector.step(static_cast<double>(signal[at]) + static_cast<double>(signal[at])));
+        ASSERT_EQ(analysisState(*t), analysisState(detector, result)) << "after sample " << at - 1;
+    }
+    // A new rate starts afresh, whatever the silence at the end left to the next block.
+    t->setSampleRate(8000.0f);
+    auto fresh = makeTuner(8000.0f);
+    std::vector<float> low(2000, 0.0f);
+    const std::vector<float> pluck = signals::pluck(40, 0.997, 10u, 10000);
+    low.insert(low.end(), pluck.begin(), pluck.end());
+    for (size_t at = 0; at < low.size(); at += 4000) {
+        process(*t, low.data() + at, 4000);
+        process(*fresh, low.data() + at, 4000);
+        ASSERT_EQ(analysisState(*t), analysisState(*fresh)) << "after sample " << at + 3999;
     }
 }
 

@@ -1,6 +1,10 @@
 # What a host pays per instance of Orvane.dll, loaded as hosts load it: the 32-bit
-# build under Wine.
-if(WIN32 AND TARGET Orvane AND TARGET orvane_benchshim)
+# build under Wine; natively, the same creation and skin without the library.
+if(NOT WIN32)
+  orvane_benchmark(instance_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/instance_native_bench.cpp
+                   DEPS orvane_tuner orvane_controls orvane_controls_display orvane_editor orvane_shell
+                        orvane_resources)
+elseif(TARGET Orvane AND TARGET orvane_benchshim)
   orvane_benchmark(instance_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/instance_bench.cpp)
   if(TARGET instance_bench)
     # Wine's own price for loading a library like ours, measured beside it.
