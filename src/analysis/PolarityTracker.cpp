@@ -33,6 +33,8 @@ bool PolarityTracker::create(double rate) {
     for (int32_t& e : list_) e = kNoPosition;
     next_ = oldest_ = 0;
     scanned_ = laps_ = 0;
+    stretchChunk_ = stretchBack_ = -1;
+    stretchBound_ = 0.0;
     searching_ = true;
     previous = 0.0;
     period = 0.0;
@@ -122,8 +124,11 @@ inline int atLeast(Lanes sum, Lanes least) {
 
 constexpr int32_t kGroup = 4;  // candidates matched at once on a tone: two lane pairs
 constexpr int32_t kPairs = PolarityTracker::kMatchPairs;
-// Before this many pairs no candidate of noise has summed enough to be given up.
-constexpr int32_t kFirstCheck = 5;
+// Before this many pairs no candidate of noise has summed enough to be given up; after
+// it, a check every other pair: each group leaves the loop once, mispredicted, and
+// checks more often cost more than the pairs they save.
+constexpr int32_t kFirstCheck = 6;
+constexpr int32_t kCheckEvery = 2;
 
 // The candidates of one crossing, in list order, padded to whole groups.
 struct Candidates {
@@ -131,7 +136,8 @@ struct Candidates {
     int32_t position[PolarityTracker::kListSize];
     int32_t distance[PolarityTracker::kListSize];
     int32_t stride[PolarityTracker::kListSize];
-    bool wraps[PolarityTracker::kListSize];  // a position read lies before the ring start
+    bool wraps[PolarityTracker::kListSize];    // a position read lies before the ring start
+    bool bounded[PolarityTracker::kListSize];  // every position it reads is under a bound
     // The bound of every magnitude the candidate reads, times 20 as its peak is scaled
     // in the score; +inf where no bound is known.
     double scale[PolarityTracker::kListSize];
@@ -273,9 +279,9 @@ bool search(Candidates& c, int32_t first, double limit, Next next) {
         return all == 3;
     };
     for (int32_t i = 0; i < kFirstCheck; ++i) pair();
-    for (int32_t i = kFirstCheck; i < kPairs; ++i) {
+    for (int32_t i = kFirstCheck; i < kPairs; i += kCheckEvery) {
         if (hopeless()) return false;
-        pair();
+        for (int32_t j = 0; j < kCheckEvery && i + j < kPairs; ++j) pair();
     }
     for (int32_t l = 0; l < kPairsOfLanes; ++l) store(sum[l], c.sum + first + 2 * l);
     peaks<kLanes>(c, first, again);
@@ -334,15 +340,23 @@ void PolarityTracker::boundRange(int32_t from, int32_t to) {
         double m = p == chunkStart ? 0.0 : bound_[chunk];
         // A NaN leaves the largest as it was.
 #if defined(__SSE2__)
-        const __m128d mask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
-        __m128d m0 = _mm_set1_pd(m), m1 = m0;
-        for (; p + 4 <= end; p += 4) {
-            m0 = _mm_max_pd(_mm_and_pd(_mm_loadu_pd(ring_ + p), mask), m0);
-            m1 = _mm_max_pd(_mm_and_pd(_mm_loadu_pd(ring_ + p + 2), mask), m1);
+        if (end - p >= 2) {
+            // Reading a sample twice changes no maximum: the last two are read whether
+            // or not the pairs before them ended there.
+            const __m128d mask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+            __m128d m0 = _mm_max_pd(_mm_and_pd(_mm_loadu_pd(ring_ + end - 2), mask), _mm_set1_pd(m));
+            __m128d m1 = m0;
+            for (; p + 4 <= end; p += 4) {
+                m0 = _mm_max_pd(_mm_and_pd(_mm_loadu_pd(ring_ + p), mask), m0);
+                m1 = _mm_max_pd(_mm_and_pd(_mm_loadu_pd(ring_ + p + 2), mask), m1);
+            }
+            if (p + 2 <= end) m0 = _mm_max_pd(_mm_and_pd(_mm_loadu_pd(ring_ + p), mask), m0);
+            m0 = _mm_max_pd(m0, m1);
+            m0 = _mm_max_sd(m0, _mm_unpackhi_pd(m0, m0));
+            bound_[chunk] = _mm_cvtsd_f64(m0);
+            p = end;
+            continue;
         }
-        m0 = _mm_max_pd(m0, m1);
-        m0 = _mm_max_sd(m0, _mm_unpackhi_pd(m0, m0));
-        m = _mm_cvtsd_f64(m0);
 #endif
         for (; p < end; ++p) {
             const double v = std::fabs(ring_[p]);
@@ -368,10 +382,9 @@ void PolarityTracker::refreshBounds(int32_t w) {
     laps_ = 0;
 }
 
-// The bound of every magnitude in the reach positions before w, times 20 as a peak is
-// scaled in the score: the largest over the chunks from w's back to the one holding
-// w - reach.
-double PolarityTracker::boundScale(int32_t w, int32_t reach) const {
+// The bound of every magnitude in the reach positions before w: the largest over the
+// chunks from w's back to the one holding w - reach.
+double PolarityTracker::largestBound(int32_t w, int32_t reach) const {
     int32_t oldest = w - reach;
     if (oldest < 0) oldest += ringLength_;
     const int32_t from = static_cast<int32_t>(static_cast<uint32_t>(oldest) / kBoundChunk);
@@ -392,32 +405,30 @@ double PolarityTracker::boundScale(int32_t w, int32_t reach) const {
         for (; k <= last; ++k) m = bound_[k] > m ? bound_[k] : m;
         return m;
     };
-    const double m = from <= to ? largest(from, to, 0.0) : largest(0, to, largest(from, chunks_ - 1, 0.0));
-    return m * 20.0;
+    return from <= to ? largest(from, to, 0.0) : largest(0, to, largest(from, chunks_ - 1, 0.0));
 }
 
 double PolarityTracker::crossing(int32_t w) {
     double found = 0.0;
     if (oldest_ != next_) {
         // The bounds cost a pass over every new sample and a check now and then, which
-        // pays only where matches fail: on noise, not on a tone that keeps matching.
+        // pays only where matches fail: on noise, not on a tone that keeps matching. A
+        // walk further back than the ring less a chunk would meet the part of w's
+        // chunk not yet rewritten, which no bound covers.
         const bool searching = searching_;
-        // One bound for every candidate, over the farthest any of them can read; a
-        // walk further back would meet the part of w's chunk not yet rewritten, which
-        // no bound covers.
-        int32_t bounded = -1;
-        double scale = HUGE_VAL;
-        if (searching) {
-            const int32_t longest = longestPeriod < ringLength_ ? longestPeriod : ringLength_;
-            const int32_t farthest = longest + (longest / 22 + 1) * kMatchPairs;
-            bounded = farthest < ringLength_ - kBoundChunk ? farthest : ringLength_ - kBoundChunk;
-            if (bounded >= 0) {
-                refreshBounds(w);
-                scale = boundScale(w, bounded);
-            }
+        const int32_t boundedReach = searching ? ringLength_ - kBoundChunk : -1;
+        const int32_t current = static_cast<int32_t>(static_cast<uint32_t>(w) / kBoundChunk);
+        if (boundedReach >= 0) {
+            // While w stays in one chunk and the refresh rewrites nothing but that chunk,
+            // the stretch last bounded only loses chunks at its far end: the bound found
+            // for it then, with the chunk's new one, still bounds it.
+            const bool within = laps_ == 0 && scanned_ / kBoundChunk == current && current == stretchChunk_;
+            refreshBounds(w);
+            if (!within) stretchChunk_ = -1;
         }
         Candidates c;
         int32_t count = 0;
+        int32_t farthest = -1;  // the longest reach of a candidate with a bound
         for (int32_t k = oldest_; k != next_; k = wrapList(k)) {
             const int32_t position = list_[k];
             if (position == kNoPosition) continue;
@@ -426,13 +437,34 @@ double PolarityTracker::crossing(int32_t w) {
             if (d < shortestPeriod || d > longestPeriod) continue;
             const int32_t stride = static_cast<int32_t>(static_cast<uint32_t>(d) / 22u) + 1;
             const int32_t span = stride * kMatchPairs;
+            const int32_t reach = d + span;
             c.entry[count] = k;
             c.position[count] = position;
             c.distance[count] = d;
             c.stride[count] = stride;
             c.wraps[count] = w < span || position < span;
-            c.scale[count] = d + span <= bounded ? scale : HUGE_VAL;
+            c.bounded[count] = reach <= boundedReach;
+            if (reach <= boundedReach && reach > farthest) farthest = reach;
             ++count;
+        }
+        if (farthest >= 0) {
+            // One bound for every candidate, over the farthest any of them reads.
+            int32_t oldest = w - farthest;
+            if (oldest < 0) oldest += ringLength_;
+            int32_t back = current - static_cast<int32_t>(static_cast<uint32_t>(oldest) / kBoundChunk);
+            if (back < 0) back += chunks_;
+            if (stretchChunk_ == current && back <= stretchBack_) {
+                const double v = bound_[current];
+                stretchBound_ = v > stretchBound_ ? v : stretchBound_;
+            } else {
+                stretchBound_ = largestBound(w, farthest);
+                stretchChunk_ = current;
+                stretchBack_ = back;
+            }
+        }
+        if (searching) {
+            const double scale = stretchBound_ * 20.0;
+            for (int32_t j = 0; j < count; ++j) c.scale[j] = c.bounded[j] ? scale : HUGE_VAL;
         }
         const bool checked = searching && count > 0;
         // Lanes past the last candidate repeat the first one of their group.
@@ -442,7 +474,7 @@ double PolarityTracker::crossing(int32_t w) {
                 c.position[j] = c.position[f];
                 c.stride[j] = c.stride[f];
                 c.wraps[j] = c.wraps[f];
-                c.scale[j] = c.scale[f];
+                if (checked) c.scale[j] = c.scale[f];
             }
         }
         double bestScore = kLargestFloat;

@@ -77,7 +77,7 @@ private:
     // Brings the chunk bounds up to the sample at w, which has just been written.
     void refreshBounds(int32_t w);
     void boundRange(int32_t from, int32_t to);
-    double boundScale(int32_t w, int32_t reach) const;
+    double largestBound(int32_t w, int32_t reach) const;
     // On the rare path of a step, when the write position wraps to the ring start.
     void countLap() {
         if (laps_ < 2) ++laps_;
@@ -91,8 +91,13 @@ private:
     // that a candidate cannot reach the score it would need. In the ring's allocation.
     double* bound_ = nullptr;
     int32_t chunks_ = 0;
-    int32_t scanned_ = 0;    // the first position the bounds do not cover yet
-    int32_t laps_ = 0;       // wraps of the write position since then, counted up to 2
+    int32_t scanned_ = 0;  // the first position the bounds do not cover yet
+    int32_t laps_ = 0;     // wraps of the write position since then, counted up to 2
+    // A bound of the stretch of chunks the last search read: w's chunk then (-1: none
+    // that still holds) and how many chunks before it the stretch began.
+    double stretchBound_ = 0.0;
+    int32_t stretchChunk_ = -1;
+    int32_t stretchBack_ = -1;
     bool searching_ = true;  // the last crossing with candidates matched none of them
     int32_t write_ = 0;
     int32_t list_[kListSize] = {kNoPosition, kNoPosition, kNoPosition, kNoPosition, kNoPosition, kNoPosition,

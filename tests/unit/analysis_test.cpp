@@ -418,62 +418,72 @@ TEST(AnalysisTracker, AgreesWithEveryCandidateMatchedInFullOnRandomSignals) {
     // leaves the bounds alone for many laps), noise, flat runs up to three ring lengths
     // (stale crossings revive, the writer laps unseen), quiet or loud, loud bursts, NaN and
     // infinite samples, at rates whose rings are a few chunks long or many, with
-    // period bounds that reach past what the ring can bound.
-    uint32_t state = 12345u;
-    auto next = [&state]() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
+    // period bounds that reach past what the ring can bound. Each run is a seed and
+    // the trials from it; the last replays one trial of a longer run, where a search a
+    // lap after the last one lands in the same chunk of the ring.
+    struct Run {
+        uint32_t seed;
+        int firstTrial, trials;
     };
-    auto below = [&next](uint32_t n) { return static_cast<int32_t>(next() % n); };
     int compared = 0;
-    for (int trial = 0; trial < 24; ++trial) {
-        const double rate =
-            std::vector<double>{2000.0, 3000.0, 8000.0, 44100.0}[static_cast<size_t>(trial % 4)];
-        PolarityTracker t;
-        ASSERT_TRUE(t.create(rate));
-        const int32_t length = t.ringLength();
-        t.threshold = 1e-4;
-        t.shortestPeriod = below(40);
-        t.longestPeriod = t.shortestPeriod + below(static_cast<uint32_t>(length));
-        TrackerModel model(length, t.threshold, t.shortestPeriod, t.longestPeriod);
-        SCOPED_TRACE(testing::Message() << "trial " << trial << " ring " << length << " periods "
-                                        << t.shortestPeriod << ".." << t.longestPeriod);
-        std::vector<double> pattern;
-        for (int32_t i = 0; i < 20000; ++i) {
-            if (pattern.empty() || below(3000) == 0) {
-                pattern.resize(static_cast<size_t>(2 + below(400)));
-                const double level = below(2) ? 0.25 : 8.0;
-                for (double& v : pattern) v = level * (below(9) - 4);
-            }
-            double v = pattern[static_cast<size_t>(i) % pattern.size()];
-            const int32_t kind = below(1000);
-            if (kind < 100) {
-                v += 0.25 * (below(3) - 1);
-            } else if (kind < 130) {
-                v = static_cast<double>(below(2001) - 1000) / 997.0;
-            } else if (kind < 132) {
-                v *= 64.0;
-            } else if (kind == 132) {
-                v = std::numeric_limits<double>::quiet_NaN();
-            } else if (kind == 133) {
-                v = (below(2) ? 1.0 : -1.0) * std::numeric_limits<double>::infinity();
-            } else if (kind == 134) {
-                const double flat = 0.25 * (below(5) - 2) * (below(2) ? 1.0 : 32.0);
-                for (int32_t run = below(static_cast<uint32_t>(3 * length)); run > 0 && i < 20000;
-                     --run, ++i) {
-                    ASSERT_TRUE(sameBits(t.step(flat), model.step(flat))) << "at " << i;
+    for (const Run& series : {Run{12345u, 0, 24}, Run{3490701274u, 264, 1}}) {
+        uint32_t state = series.seed;
+        auto next = [&state]() {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            return state;
+        };
+        auto below = [&next](uint32_t n) { return static_cast<int32_t>(next() % n); };
+        for (int trial = series.firstTrial; trial < series.firstTrial + series.trials; ++trial) {
+            const double rate =
+                std::vector<double>{2000.0, 3000.0, 8000.0, 44100.0}[static_cast<size_t>(trial % 4)];
+            PolarityTracker t;
+            ASSERT_TRUE(t.create(rate));
+            const int32_t length = t.ringLength();
+            t.threshold = 1e-4;
+            t.shortestPeriod = below(40);
+            t.longestPeriod = t.shortestPeriod + below(static_cast<uint32_t>(length));
+            TrackerModel model(length, t.threshold, t.shortestPeriod, t.longestPeriod);
+            SCOPED_TRACE(testing::Message() << "trial " << trial << " ring " << length << " periods "
+                                            << t.shortestPeriod << ".." << t.longestPeriod);
+            std::vector<double> pattern;
+            for (int32_t i = 0; i < 20000; ++i) {
+                if (pattern.empty() || below(3000) == 0) {
+                    pattern.resize(static_cast<size_t>(2 + below(400)));
+                    const double level = below(2) ? 0.25 : 8.0;
+                    for (double& v : pattern) v = level * (below(9) - 4);
                 }
+                double v = pattern[static_cast<size_t>(i) % pattern.size()];
+                const int32_t kind = below(1000);
+                if (kind < 100) {
+                    v += 0.25 * (below(3) - 1);
+                } else if (kind < 130) {
+                    v = static_cast<double>(below(2001) - 1000) / 997.0;
+                } else if (kind < 132) {
+                    v *= 64.0;
+                } else if (kind == 132) {
+                    v = std::numeric_limits<double>::quiet_NaN();
+                } else if (kind == 133) {
+                    v = (below(2) ? 1.0 : -1.0) * std::numeric_limits<double>::infinity();
+                } else if (kind == 134) {
+                    const double flat = 0.25 * (below(5) - 2) * (below(2) ? 1.0 : 32.0);
+                    for (int32_t run = below(static_cast<uint32_t>(3 * length)); run > 0 && i < 20000;
+                         --run, ++i) {
+                        ASSERT_TRUE(sameBits(t.step(flat), model.step(flat))) << "at " << i;
+                    }
+                }
+                const double mine = t.step(v);
+                const double expected = model.step(v);
+                ASSERT_TRUE(sameBits(mine, expected))
+                    << "at " << i << ": " << mine << " instead of " << expected;
+                if (mine != 0.0) ++compared;
+                ASSERT_EQ(t.writePosition(), model.write());
+                ASSERT_EQ(t.next(), model.next());
+                ASSERT_EQ(t.oldest(), model.oldest());
+                for (int32_t k = 0; k < PolarityTracker::kListSize; ++k)
+                    ASSERT_EQ(t.entry(k), model.entry(k));
             }
-            const double mine = t.step(v);
-            const double expected = model.step(v);
-            ASSERT_TRUE(sameBits(mine, expected)) << "at " << i << ": " << mine << " instead of " << expected;
-            if (mine != 0.0) ++compared;
-            ASSERT_EQ(t.writePosition(), model.write());
-            ASSERT_EQ(t.next(), model.next());
-            ASSERT_EQ(t.oldest(), model.oldest());
-            for (int32_t k = 0; k < PolarityTracker::kListSize; ++k) ASSERT_EQ(t.entry(k), model.entry(k));
         }
     }
     // The signals must give matches to compare, not only rejections.
