@@ -63,6 +63,4 @@ public:
     int32_t candidateTimeout = 0;
     double acceptedPeriod = 0.0;
     int32_t acceptedTimeout = 0;
-
-    class Block;
 };

@@ -107,7 +107,7 @@ public:
     // before it only smooth, with a period above 0 and a smoothed period above 0 (or
     // NaN), and are counted afterwards with count(). The smoothed period cannot reach 0
     // there: s + (p - s) * c is 0 only if (p - s) * c rounds to -s, and for p, s > 0
-    // and 0 <= c < 1 it lies above -s.
+    // and the coefficient configure() gives (0 to 15/16) it lies above -s.
     void smooth(double acceptedPeriod) {
         smoothed_ = smoothed_ + (acceptedPeriod - smoothed_) * coefficient_;
     }
