@@ -209,20 +209,28 @@ void BM_EditorPaint(benchmark::State& state) {
         if (!view) return state.SkipWithError("the editor made no window");
         ValidateRect(view, nullptr);  // its own first paint is the one measured
 
-        floor += paint(bare);
+        // Which of the pair paints first alternates: a paint can find the display still
+        // busy with the one before it.
+        const bool floorFirst = rounds % 2 == 0;
+        if (floorFirst) floor += paint(bare);
         full += paint(view);
+        if (!floorFirst) floor += paint(bare);
 
         audio.process(effect);
+        if (!floorFirst) floor += paint(bare);
+        // The host's idle passes the block's request on as an invalidation, which the
+        // floor's own InvalidateRect stands for; only when it did is the paint the one
+        // the audio drives.
+        double t = now();
         effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
-        floor += paint(bare);
-        // The block asked for a repaint and the idle passed it on; only then is the
-        // paint the one the audio drives.
+        const double idle = now() - t;
         if (GetUpdateRect(view, nullptr, FALSE)) {
-            const double t = now();
+            t = now();
             UpdateWindow(view);
-            unchanged += now() - t;
+            unchanged += idle + (now() - t);
             ++unchangedRounds;
         }
+        if (floorFirst) floor += paint(bare);
 
         effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
         destroy(effect);
