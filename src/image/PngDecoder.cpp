@@ -212,10 +212,6 @@ inline void store32(unsigned char* p, __m128i v) {
     const int x = _mm_cvtsi128_si32(v);
     std::memcpy(p, &x, 4);
 }
-inline __m128i load24(const unsigned char* p) {
-    int v = p[0] | (p[1] << 8) | (p[2] << 16);
-    return _mm_cvtsi32_si128(v);
-}
 inline void store24(unsigned char* p, __m128i v) {
     const int x = _mm_cvtsi128_si32(v);
     p[0] = static_cast<unsigned char>(x);
@@ -225,25 +221,34 @@ inline void store24(unsigned char* p, __m128i v) {
 inline __m128i load64(const unsigned char* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
 inline void store64(unsigned char* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
 
-// Pixels of 3, 4 and 8 bytes (RGB8, RGBA8, RGBA16) go through the vector paths one
-// whole pixel per step.
+// Pixels of 2 to 8 bytes (grey with alpha and 16-bit grey, RGB8, RGBA8, RGB16, RGBA16)
+// go through the vector paths one whole pixel per step. Pixels of 2, 3 and 6 bytes are
+// loaded as 4, 4 and 8: the scanline buffers have room behind them, and the extra
+// lanes are never stored.
 template <int B>
-constexpr bool kVectorPixel = B == 3 || B == 4 || B == 8;
+constexpr bool kVectorPixel = B == 2 || B == 3 || B == 4 || B == 6 || B == 8;
 
 template <int B>
 inline __m128i loadPixel(const unsigned char* p) {
-    if constexpr (B == 8) return load64(p);
-    if constexpr (B == 4) return load32(p);
-    return load24(p);
+    if constexpr (B == 8 || B == 6) return load64(p);
+    return load32(p);
 }
 template <int B>
 inline void storePixel(unsigned char* p, __m128i v) {
-    if constexpr (B == 8)
+    if constexpr (B == 8) {
         store64(p, v);
-    else if constexpr (B == 4)
+    } else if constexpr (B == 6) {
         store32(p, v);
-    else
+        const uint16_t high = static_cast<uint16_t>(_mm_extract_epi16(v, 2));
+        std::memcpy(p + 4, &high, 2);
+    } else if constexpr (B == 4) {
+        store32(p, v);
+    } else if constexpr (B == 2) {
+        const uint16_t low = static_cast<uint16_t>(_mm_extract_epi16(v, 0));
+        std::memcpy(p, &low, 2);
+    } else {
         store24(p, v);
+    }
 }
 #endif
 
