@@ -255,11 +255,10 @@ void matchAll(Candidates& c, int32_t first, Next next) {
 }
 
 // Where most candidates fail: the sums alone, given up once every partial sum has
-// reached its least hopeless sum; the peaks, which only the sums that come through
-// need, in a second walk. Returns false, leaving sums and peaks unwritten, when the
+// reached its least hopeless sum. Returns false, leaving the sums unwritten, when the
 // candidates were given up.
 template <int32_t kLanes, typename Next>
-bool search(Candidates& c, int32_t first, double limit, Next next) {
+bool sums(Candidates& c, int32_t first, double limit, Next next) {
     constexpr int32_t kPairsOfLanes = kLanes / 2;
     Lanes least[kPairsOfLanes], sum[kPairsOfLanes];
     for (int32_t l = 0; l < kPairsOfLanes; ++l) {
@@ -267,7 +266,6 @@ bool search(Candidates& c, int32_t first, double limit, Next next) {
         least[l] = nextUp(mul(load(scale, scale + 1), limit));
         sum[l] = zero();
     }
-    const Next again = next;
     auto pair = [&]() {
         Lanes a[kPairsOfLanes], b[kPairsOfLanes];
         next(a, b);
@@ -284,7 +282,6 @@ bool search(Candidates& c, int32_t first, double limit, Next next) {
         for (int32_t j = 0; j < kCheckEvery && i + j < kPairs; ++j) pair();
     }
     for (int32_t l = 0; l < kPairsOfLanes; ++l) store(sum[l], c.sum + first + 2 * l);
-    peaks<kLanes>(c, first, again);
     return true;
 }
 
@@ -298,15 +295,22 @@ void matchGroup(const double* ring, int32_t length, int32_t w, Candidates& c, in
         matchAll(c, first, Wrapping<kGroup>(ring, length, w, position, stride));
 }
 
-// Candidates first..first+kLanes-1 matched while the bounds are kept.
+// Candidates first..first+kLanes-1 matched while the bounds are kept; the peaks, which
+// only the sums that come through need, in a second walk.
 template <int32_t kLanes>
 bool searchGroup(const double* ring, int32_t length, int32_t w, Candidates& c, int32_t first, double limit) {
     const int32_t* const stride = c.stride + first;
     const int32_t* const position = c.position + first;
     bool wraps = false;
     for (int32_t l = 0; l < kLanes; ++l) wraps = wraps || c.wraps[first + l];
-    if (!wraps) return search<kLanes>(c, first, limit, Straight<kLanes>(ring, w, position, stride));
-    return search<kLanes>(c, first, limit, Wrapping<kLanes>(ring, length, w, position, stride));
+    if (!wraps) {
+        if (!sums<kLanes>(c, first, limit, Straight<kLanes>(ring, w, position, stride))) return false;
+        peaks<kLanes>(c, first, Straight<kLanes>(ring, w, position, stride));
+        return true;
+    }
+    if (!sums<kLanes>(c, first, limit, Wrapping<kLanes>(ring, length, w, position, stride))) return false;
+    peaks<kLanes>(c, first, Wrapping<kLanes>(ring, length, w, position, stride));
+    return true;
 }
 
 // Scores the candidates first..last-1 that were matched, in list order.
