@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Win32Host.h"
 #include "vst/VstInterface.h"
 
 namespace {
@@ -25,44 +26,12 @@ namespace {
 const char* const kDll = ORVANE_DLL;
 const char* const kFloorDll = ORVANE_FLOOR_DLL;
 
-VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-using EntryPoint = AEffect*(VSTCALLBACK*)(audioMasterCallback);
-
-double now() {
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / frequency;
-}
-
-AEffect* configure(EntryPoint entry) {
-    AEffect* effect = entry ? entry(hostCallback) : nullptr;
-    if (!effect) return nullptr;
-    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
-    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-    effect->dispatcher(effect, effSetBlockSize, 0, 512, nullptr, 0.0f);
-    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
-    return effect;
-}
-
-void destroy(AEffect* effect) {
-    if (!effect) return;
-    effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
-    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
-}
-
-EntryPoint entryOf(HMODULE module) {
-    return module ? reinterpret_cast<EntryPoint>(
-                        reinterpret_cast<void*>(GetProcAddress(module, "VSTPluginMain")))
-                  : nullptr;
-}
+using win32_host::configure;
+using win32_host::destroy;
+using win32_host::entryOf;
+using win32_host::EntryPoint;
+using win32_host::now;
+using win32_host::pump;
 
 void label(benchmark::State& state, const char* what, double value, double goal) {
     char text[160];
@@ -125,14 +94,6 @@ HWND hostFrame() {
                                nullptr, c.hInstance, nullptr);
     }();
     return frame;
-}
-
-void pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
 }
 
 void BM_FurtherInstanceWithEditor(benchmark::State& state) {

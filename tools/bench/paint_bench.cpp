@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Win32Host.h"
 #include "vst/VstInterface.h"
 
 namespace {
@@ -21,30 +22,12 @@ namespace {
 const char* const kDll = ORVANE_DLL;
 constexpr int kBlock = 512;
 
-VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-using EntryPoint = AEffect*(VSTCALLBACK*)(audioMasterCallback);
-
-double now() {
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / frequency;
-}
-
-void pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
+using win32_host::configure;
+using win32_host::destroy;
+using win32_host::entryOf;
+using win32_host::EntryPoint;
+using win32_host::now;
+using win32_host::pump;
 
 LRESULT CALLBACK frameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
 
@@ -122,21 +105,6 @@ HWND makeFrame() {
     return window;
 }
 
-AEffect* configure(EntryPoint entry) {
-    AEffect* effect = entry ? entry(hostCallback) : nullptr;
-    if (!effect) return nullptr;
-    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
-    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-    effect->dispatcher(effect, effSetBlockSize, 0, kBlock, nullptr, 0.0f);
-    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
-    return effect;
-}
-
-void destroy(AEffect* effect) {
-    effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
-    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
-}
-
 // Silence in, whatever out: the same signal block after block, so that after the
 // first blocks nothing the editor shows changes.
 struct Audio {
@@ -166,10 +134,7 @@ double paint(HWND window) {
 
 void BM_EditorPaint(benchmark::State& state) {
     HMODULE module = LoadLibraryA(kDll);
-    auto entry =
-        module
-            ? reinterpret_cast<EntryPoint>(reinterpret_cast<void*>(GetProcAddress(module, "VSTPluginMain")))
-            : nullptr;
+    const EntryPoint entry = entryOf(module);
     HWND frame = makeFrame();
     AEffect* probe = configure(entry);
     if (!probe || !frame) {
