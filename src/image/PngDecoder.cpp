@@ -895,10 +895,14 @@ private:
 };
 
 // The inflated data passes through a window of this size (or less, when all of it
-// fits): small enough to stay in the cache, large enough that keeping the history
-// at each slide costs little.
-constexpr size_t kStreamWindow = size_t{256} << 10;
+// fits), used round and round. It is small enough that allocators keep its memory
+// when it is freed: a block of a few hundred KB goes back to the system, and the next
+// decode pays a page fault for every 4 KB of it again.
+constexpr size_t kStreamWindow = size_t{48} << 10;
 static_assert(kStreamWindow >= jt::image::kMinInflateWindow, "the window holds a back-reference's reach");
+// Scanlines up to this size that fit into the end of the output are inflated whole
+// there, costing no memory beyond the output.
+constexpr uint64_t kWholeInPlace = uint64_t{256} << 10;
 
 // Output memory: rgba bytes for decodePng, a JtBitmap for the loaders.
 struct RgbaTarget {
@@ -948,7 +952,12 @@ int decode(unsigned char* data, size_t size, PngInfo& info, Target& target, bool
     // place at the end of the output where each scanline is no wider than its row of
     // pixels: converting a row then never reaches a scanline not yet read. Larger ones
     // pass through a window while they are inflated.
-    const bool whole = needed <= capacity && needed <= kStreamWindow;
+    const uint64_t outBytes = pixels * 4, scanline = 1 + rowBytes(info.width, info.bitsPerPixel);
+    const uint64_t stored = needed + kInflateSlack;
+    const bool fitsInPlace = pixels && info.interlaceMethod == 0 && scanline <= w * 4 && stored <= outBytes &&
+                             w * 4 * (h - 1) <= outBytes - stored + (h - 1) * scanline;
+    const bool whole =
+        needed <= capacity && (needed <= kStreamWindow || (fitsInPlace && needed <= kWholeInPlace));
     std::unique_ptr<unsigned char[]> buffer;
     size_t window = 0;
     if (!whole) {
@@ -967,11 +976,7 @@ int decode(unsigned char* data, size_t size, PngInfo& info, Target& target, bool
     }
     unsigned char* inflated = nullptr;
     if (whole) {
-        const uint64_t outBytes = pixels * 4, scanline = 1 + rowBytes(info.width, info.bitsPerPixel);
-        const uint64_t stored = needed + kInflateSlack;
-        const bool inPlace = out && info.interlaceMethod == 0 && scanline <= w * 4 && stored <= outBytes &&
-                             w * 4 * (h - 1) <= outBytes - stored + (h - 1) * scanline;
-        if (inPlace) {
+        if (out && fitsInPlace) {
             inflated = out + (outBytes - stored);
         } else {
             buffer.reset(new (std::nothrow) unsigned char[static_cast<size_t>(stored)]);
