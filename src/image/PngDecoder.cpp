@@ -741,7 +741,9 @@ public:
     // more memory than the stream could fill.
     // The scanlines handed over never lie inside the output rows still to be written
     // by the direct path: only non-RGBA images are inflated into the output itself.
-    Scanlines(const PngInfo& info, bool bgra, unsigned char* out, uint64_t capacity)
+    // piecewise: the bytes come in pieces that may end inside a scanline (otherwise
+    // all of them at once).
+    Scanlines(const PngInfo& info, bool bgra, unsigned char* out, uint64_t capacity, bool piecewise)
         : info_(info),
           convert_(reduced(info), bgra),
           out_(out),
@@ -761,11 +763,11 @@ public:
         }
         // Room behind each buffer for the widest vector load.
         const size_t line = static_cast<size_t>(1 + widest < capacity_ ? 1 + widest : capacity_) + 16;
-        const size_t rows = direct_ ? 0 : line;
-        buffers_.reset(new (std::nothrow) unsigned char[line + 2 * rows]);
+        const size_t cut = piecewise ? line : 0, rows = direct_ ? 0 : line;
+        buffers_.reset(new (std::nothrow) unsigned char[cut + 2 * rows]);
         if (!buffers_) return;
         gathered_ = buffers_.get();
-        current_ = gathered_ + line;
+        current_ = gathered_ + cut;
         previous_ = current_ + rows;
         nextPass();
     }
@@ -987,7 +989,7 @@ int decode(unsigned char* data, size_t size, PngInfo& info, Target& target, bool
             inflated = buffer.get();
         }
     }
-    Scanlines lines(info, bgra, out, capacity);
+    Scanlines lines(info, bgra, out, capacity, !whole);
     if (!lines.ready()) {
         target.clear();
         return kPngTooLarge;
