@@ -82,6 +82,8 @@ inline Lanes larger(Lanes x, Lanes y) { return {_mm_max_pd(x.v, y.v)}; }
 inline Lanes smaller(Lanes x, Lanes y) { return {_mm_min_pd(x.v, y.v)}; }
 inline Lanes zero() { return {_mm_setzero_pd()}; }
 inline void store(Lanes a, double* out) { _mm_storeu_pd(out, a.v); }
+inline double lower(Lanes a) { return _mm_cvtsd_f64(a.v); }
+inline double upper(Lanes a) { return _mm_cvtsd_f64(_mm_unpackhi_pd(a.v, a.v)); }
 // The next double up from each lane that is not negative; +inf and NaN give a NaN.
 inline Lanes nextUp(Lanes a) {
     return {_mm_castsi128_pd(_mm_add_epi64(_mm_castpd_si128(a.v), _mm_set1_epi64x(1)))};
@@ -109,6 +111,8 @@ inline void store(Lanes a, double* out) {
     out[0] = a.first;
     out[1] = a.second;
 }
+inline double lower(Lanes a) { return a.first; }
+inline double upper(Lanes a) { return a.second; }
 inline double nextUp(double a) {
     uint64_t bits;
     std::memcpy(&bits, &a, sizeof bits);
@@ -270,25 +274,30 @@ bool sums(Candidates& c, int32_t first, double limit, Next next) {
 // The oldest candidate in full, on its own: on a tone that keeps matching it is the
 // crossing a period back, the one that matches, and its score then makes every later
 // candidate hopeless within a few pairs. The peak is the largest of 0 and every |a|
-// and |b|; a NaN, whose comparison fails, leaves it as it was.
+// and |b|; a NaN, whose comparison fails, leaves it as it was. Straight walks take
+// two pairs a turn in the two lanes, adding their distances to the sum in pair order.
 void matchFirst(const double* ring, int32_t length, int32_t w, Candidates& c) {
     const int32_t s = c.stride[0];
     double sum = 0.0, peak = 0.0;
-    auto pair = [&sum, &peak](double a, double b) {
-        sum = sum + std::fabs(a - b);
-        const double x = std::fabs(a), y = std::fabs(b);
-        peak = x > peak ? x : peak;
-        peak = y > peak ? y : peak;
-    };
     if (!c.wraps[0]) {
-        const double* const a = ring + w;
-        const double* const b = ring + c.position[0];
+        const double* const a0 = ring + w - s;
+        const double* const a1 = a0 - s;
+        const double* const b0 = ring + c.position[0] - s;
+        const double* const b1 = b0 - s;
+        const ptrdiff_t step = 2 * static_cast<ptrdiff_t>(s);
+        Lanes largest = zero();
         ptrdiff_t o = 0;
-#pragma GCC unroll 20
-        for (int32_t i = 0; i < kPairs; ++i) {
-            o -= s;
-            pair(a[o], b[o]);
+#pragma GCC unroll 10
+        for (int32_t i = 0; i < kPairs; i += 2) {
+            const Lanes a = load(a0 + o, a1 + o), b = load(b0 + o, b1 + o);
+            o -= step;
+            const Lanes d = magnitude(sub(a, b));
+            sum = sum + lower(d);
+            sum = sum + upper(d);
+            largest = larger(magnitude(b), larger(magnitude(a), largest));
         }
+        const double lo = lower(largest), hi = upper(largest);
+        peak = lo > hi ? lo : hi;
     } else {
         int32_t pa = w, pb = c.position[0];
         for (int32_t i = 0; i < kPairs; ++i) {
@@ -296,7 +305,11 @@ void matchFirst(const double* ring, int32_t length, int32_t w, Candidates& c) {
             pb -= s;
             if (pa < 0) pa += length;
             if (pb < 0) pb += length;
-            pair(ring[pa], ring[pb]);
+            const double a = ring[pa], b = ring[pb];
+            sum = sum + std::fabs(a - b);
+            const double x = std::fabs(a), y = std::fabs(b);
+            peak = x > peak ? x : peak;
+            peak = y > peak ? y : peak;
         }
     }
     c.sum[0] = sum;
