@@ -392,7 +392,7 @@ void PolarityTracker::boundRange(int32_t from, int32_t to) {
     }
 }
 
-void PolarityTracker::refreshBounds(int32_t w) {
+inline void PolarityTracker::refreshBounds(int32_t w) {
     if (laps_ == 0) {
         boundRange(scanned_, w + 1);
     } else if (laps_ == 1 && w < scanned_) {
