@@ -450,10 +450,11 @@ double PolarityTracker::crossing(int32_t w) {
         {
             // A long list four entries a turn, from the one run of list_ that holds the
             // list from oldest_ on, each entry in the slot of its place in the list.
-            // The list holds crossings in the order they came, each less than a ring
-            // length back, so their distances fall along it and those in range are one
-            // run of slots; a mask of any other shape, and a short list (a tone's), are
-            // collected one entry at a time.
+            // The list holds crossings in the order they came, so their distances fall
+            // along it and those in range are one run of slots, unless a crossing older
+            // than a lap outlived its expiry (only the oldest entry is checked), which
+            // a long flat stretch can leave. A mask of any other shape, and a short list
+            // (a tone's), are collected one entry at a time.
             const int32_t live = next_ - oldest_ + (next_ < oldest_ ? kListSize : 0);
             if (live > kGroup) {
                 const __m128i at = _mm_set1_epi32(w);
