@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs every benchmark binary of the release builds and writes one Google Benchmark
-# JSON file per binary into build/bench/. The native tuner benchmark leaves aubio's
-# schmitt figures in build/bench/native-figures.txt, which the 32-bit run (Orvane.dll
-# under Wine) sets its own figures against; then valgrind counts the instructions per
-# frame of the tuner and of schmitt on the same signals, a figure the machine's load
-# does not move.
+# JSON file per binary into build/bench/. The native tuner benchmark and the 32-bit one
+# (Orvane.dll under Wine) run at the same time, taking turns repetition by repetition
+# through build/bench/pairing (tools/bench/Pairing.h), so that the 32-bit figures are
+# set against native ones measured under the same load; ORVANE_PAIRED_REPETITIONS
+# (default 300) repetitions of each benchmark. Then valgrind counts the instructions
+# per frame of the tuner and of schmitt on the same signals, a figure the machine's
+# load does not move.
 #
 #   tools/run-benchmarks.sh [--benchmark_filter=REGEX]   (extra arguments go to every binary)
 set -euo pipefail
@@ -12,10 +14,13 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$here/build/bench"
 mkdir -p "$out"
 shopt -s nullglob
-export ORVANE_NATIVE_FIGURES="$out/native-figures.txt"
-rm -f "$ORVANE_NATIVE_FIGURES"
+native_tuner="$here/build/native-release/tools/bench/tuner_bench"
+wine_tuner="$here/build/win32/tools/bench/tuner_bench.exe"
+paired=0
+[ -x "$native_tuner" ] && [ -f "$wine_tuner" ] && command -v wine >/dev/null && paired=1
 for exe in "$here"/build/native-release/tools/bench/*_bench; do
   name=$(basename "$exe")
+  [ "$exe" != "$native_tuner" ] || [ $paired -eq 0 ] || continue
   echo "== $name (native)"
   "$exe" --benchmark_out="$out/$name-native.json" --benchmark_out_format=json "$@"
 done
@@ -30,11 +35,24 @@ win32_benchmarks() {
   local rc=0 exe name
   for exe in "$here"/build/win32/tools/bench/*_bench.exe; do
     name=$(basename "$exe" .exe)
+    [ "$exe" != "$wine_tuner" ] || continue
     echo "== $name (win32 under Wine)"
-    ORVANE_NATIVE_FIGURES="Z:$ORVANE_NATIVE_FIGURES" \
-      "$here/cmake/wine-run.sh" "$exe" --benchmark_out="Z:$out/$name-win32.json" --benchmark_out_format=json "$@" ||
+    "$here/cmake/wine-run.sh" "$exe" --benchmark_out="Z:$out/$name-win32.json" --benchmark_out_format=json "$@" ||
       rc=1
   done
+  if [ $paired -eq 1 ]; then
+    # Zeros: the native side takes the first turn.
+    local exchange="$out/pairing"
+    head -c 1048576 /dev/zero >"$exchange"
+    echo "== tuner_bench, native and win32 under Wine taking turns (the native report first)"
+    ORVANE_PAIRING="$exchange" "$native_tuner" --benchmark_out="$out/tuner_bench-native.json" \
+      --benchmark_out_format=json "$@" >"$out/tuner_bench-native.log" 2>&1 &
+    local native_pid=$!
+    ORVANE_PAIRING="Z:$exchange" "$here/cmake/wine-run.sh" "$wine_tuner" --benchmark_out="Z:$out/tuner_bench-win32.json" \
+      --benchmark_out_format=json "$@" >"$out/tuner_bench-win32.log" 2>&1 || rc=1
+    wait $native_pid || rc=1
+    cat "$out/tuner_bench-native.log" "$out/tuner_bench-win32.log"
+  fi
   wineserver -k
   return $rc
 }
