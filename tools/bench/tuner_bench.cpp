@@ -94,8 +94,8 @@ VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPt
 // Orvane.dll as a host drives it: entry point, open, rate, block size, resume.
 class PluginTuner {
 public:
-    PluginTuner(double rate, int block) {
-        module_ = LoadLibraryA(ORVANE_PLUGIN_DLL);
+    PluginTuner(double rate, int block, const char* library = ORVANE_PLUGIN_DLL) {
+        module_ = LoadLibraryA(library);
         if (!module_) return;
         using Entry = AEffect*(VSTCALLBACK*)(audioMasterCallback);
         auto entry =
@@ -207,7 +207,17 @@ void audioPath(benchmark::State& state, Kind kind, double rate) {
                            },
                            {}});
     std::vector<std::unique_ptr<PluginTuner>> tuners;
+#if defined(_WIN32)
+    // Another build of the library under another file name (a copy of the one before a
+    // change), set against this one in the same repetitions. Only the two run in
+    // 512-frame blocks then: a library that several contestants share stays warmer in
+    // the caches and predictors than one that runs alone, and would be favoured.
+    const char* baseline = std::getenv("ORVANE_BASELINE_DLL");
+#else
+    const char* baseline = nullptr;
+#endif
     for (int block : kBlocks) {
+        if (baseline && block != 512) continue;
         tuners.push_back(std::make_unique<PluginTuner>(rate, block));
         if (!tuners.back()->ready()) {
             state.SkipWithError("the tuner could not be set up");
@@ -226,7 +236,27 @@ void audioPath(benchmark::State& state, Kind kind, double rate) {
              },
              {}});
     }
-#if !defined(_WIN32)
+#if defined(_WIN32)
+    if (baseline) {
+        tuners.push_back(std::make_unique<PluginTuner>(rate, 512, baseline));
+        if (!tuners.back()->ready()) {
+            state.SkipWithError("the baseline library could not be set up");
+            return;
+        }
+        PluginTuner* t = tuners.back().get();
+        contestants.push_back(
+            {"base512",
+             [t, &buffers](const float* l, const float* r, size_t frames) {
+                 for (size_t start = 0; start < frames; start += 512) {
+                     float* in[2] = {const_cast<float*>(l + start), const_cast<float*>(r + start)};
+                     float* out[2] = {buffers.outLeft.data(), buffers.outRight.data()};
+                     t->processReplacing(in, out, 512);
+                 }
+                 benchmark::DoNotOptimize(buffers.outLeft.data());
+             },
+             {}});
+    }
+#else
     std::vector<std::unique_ptr<Peer>> peers;
     for (const char* method : {"schmitt", "yinfft"}) {
         peers.push_back(std::make_unique<Peer>(method, rate));
@@ -293,12 +323,23 @@ void audioPath(benchmark::State& state, Kind kind, double rate) {
         state.counters[c.name] = median(c.seconds) * 1e9 / static_cast<double>(kStretch);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kStretch));
-    const double small = medianRatio(*byName["b16"], *byName["b512"]);
-    state.counters["x16"] = small;
     state.counters["x_copy"] = medianRatio(*byName["b512"], *byName["copy"]);
-    std::string label = verdict("16/512", small, kSmallBlockGoal);
+    std::string label;
+    auto add = [&label](const std::string& part) { label += (label.empty() ? "" : "; ") + part; };
+    if (byName.count("b16")) {
+        const double small = medianRatio(*byName["b16"], *byName["b512"]);
+        state.counters["x16"] = small;
+        add(verdict("16/512", small, kSmallBlockGoal));
+    }
     const double goal = benchsignals::isTone(kind) ? kToneGoal : kNoiseGoal;
 #if defined(_WIN32)
+    if (byName.count("base512")) {
+        const double change = medianRatio(*byName["b512"], *byName["base512"]);
+        state.counters["x_baseline"] = change;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.3f x the baseline library", change);
+        add(text);
+    }
     // Against the native schmitt and the native tuner of the same repetitions.
     if (!pairedRatios.empty()) {
         const double figure = median(pairedFigures), ratio = median(pairedRatios);
@@ -308,10 +349,10 @@ void audioPath(benchmark::State& state, Kind kind, double rate) {
         char paired[80];
         std::snprintf(paired, sizeof paired, " (median of %zu repetitions taken in turn with native)",
                       pairedRatios.size());
-        label += "; " + verdict("32-bit/native schmitt", figure, goal) + "; " +
-                 verdict("against native's figure", ratio, kWineGoal) + paired;
+        add(verdict("32-bit/native schmitt", figure, goal));
+        add(verdict("against native's figure", ratio, kWineGoal) + paired);
     } else {
-        label += "; no native figures (run through tools/run-benchmarks.sh)";
+        add("no native figures (run through tools/run-benchmarks.sh)");
     }
 #else
     const double peer = medianRatio(*byName["b512"], *byName["schmitt"]);
@@ -319,8 +360,7 @@ void audioPath(benchmark::State& state, Kind kind, double rate) {
     state.counters["x_yinfft"] = medianRatio(*byName["b512"], *byName["yinfft"]);
     // The tone goal was set on the golden pluck; the strings are the harder tone, with
     // many candidates at every crossing, and are held to it as well.
-    label +=
-        "; " + verdict(kind == Kind::Strings ? "tuner/schmitt (harder tone)" : "tuner/schmitt", peer, goal);
+    add(verdict(kind == Kind::Strings ? "tuner/schmitt (harder tone)" : "tuner/schmitt", peer, goal));
 #endif
     state.SetLabel(label);
 }
