@@ -69,11 +69,6 @@ void JtPlugin::attachEditor(AEffEditor* newEditor, const EditorHooks* hooks) {
     hooks_.store(hooks, std::memory_order_release);
 }
 
-void JtPlugin::requestEditorUpdate() {
-    const EditorHooks* hooks = hooks_.load(std::memory_order_acquire);
-    if (hooks && hooks->requestUpdate) hooks->requestUpdate(hookedEditor_.load(std::memory_order_acquire));
-}
-
 void JtPlugin::updateEditor() {
     const EditorHooks* hooks = hooks_.load(std::memory_order_acquire);
     if (hooks && hooks->update) hooks->update(hookedEditor_.load(std::memory_order_acquire));

@@ -158,8 +158,13 @@ protected:
     JtProgramBank& programBank() { return bank_; }
 
     // The editor's hooks, safe on any thread: after each block (audio thread), after
-    // a parameter change (the changing thread).
-    void requestEditorUpdate();
+    // a parameter change (the changing thread). The block's one is inline: without an
+    // editor it is a load and a test.
+    void requestEditorUpdate() {
+        const EditorHooks* hooks = hooks_.load(std::memory_order_acquire);
+        if (hooks && hooks->requestUpdate)
+            hooks->requestUpdate(hookedEditor_.load(std::memory_order_acquire));
+    }
     void updateEditor();
     // Detaches the hooks before a derived destructor frees what the editor reads.
     void detachEditorHooks() { hooks_.store(nullptr, std::memory_order_release); }

@@ -232,10 +232,58 @@ inline int32_t quietRun(Loop& loop, TuningResult::Block& result, double accepted
     return quietSamples<Smooth>(loop, result, accepted, left, right, n, crossed);
 }
 
+// The block's audio, four frames at a time: both inputs of a stretch are read before
+// its outputs are written, so hosts may process in place, swap the channels or give
+// both outputs one buffer, as when copying frame by frame. There is no overlap check
+// to make first, which in blocks of a few frames costs as much as the copy; only
+// buffers that overlap at an offset of one to three frames see a stretch's inputs as
+// they were before it rather than as the frames before rewrote them.
+template <bool Accumulate>
+inline void passThrough(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
+    int32_t i = 0;
+    for (; i + 4 <= frames; i += 4) {
+        const __m128 l = _mm_loadu_ps(inL + i);
+        const __m128 r = _mm_loadu_ps(inR + i);
+        // The right output is read after the left one is written: a host mixing both
+        // channels into one buffer gets both.
+        _mm_storeu_ps(outL + i, Accumulate ? _mm_add_ps(_mm_loadu_ps(outL + i), l) : l);
+        _mm_storeu_ps(outR + i, Accumulate ? _mm_add_ps(_mm_loadu_ps(outR + i), r) : r);
+    }
+    for (; i < frames; ++i) {
+        const float l = inL[i];
+        const float r = inR[i];
+        outL[i] = Accumulate ? outL[i] + l : l;
+        outR[i] = Accumulate ? outR[i] + r : r;
+    }
+}
+
+template <bool Accumulate>
+inline void passThrough(const double* inL, const double* inR, double* outL, double* outR, int32_t frames) {
+    static_assert(!Accumulate, "only the float entry accumulates");
+    int32_t i = 0;
+    for (; i + 4 <= frames; i += 4) {
+        const __m128d l0 = _mm_loadu_pd(inL + i);
+        const __m128d l1 = _mm_loadu_pd(inL + i + 2);
+        const __m128d r0 = _mm_loadu_pd(inR + i);
+        const __m128d r1 = _mm_loadu_pd(inR + i + 2);
+        _mm_storeu_pd(outL + i, l0);
+        _mm_storeu_pd(outL + i + 2, l1);
+        _mm_storeu_pd(outR + i, r0);
+        _mm_storeu_pd(outR + i + 2, r1);
+    }
+    for (; i < frames; ++i) {
+        const double l = inL[i];
+        const double r = inR[i];
+        outL[i] = l;
+        outR[i] = r;
+    }
+}
+
 }  // namespace
 
 template <typename Sample>
-void TunerPlugin::analyse(const Sample* left, const Sample* right, VstInt32 frames) {
+__attribute__((always_inline)) inline void TunerPlugin::analyse(const Sample* left, const Sample* right,
+                                                                VstInt32 frames) {
     PitchDetector& detector = detector_;
     TuningResult::Block result(result_);
     if (!detector.lockstep()) {
@@ -245,10 +293,12 @@ void TunerPlugin::analyse(const Sample* left, const Sample* right, VstInt32 fram
         calm_ = 0;
         return;
     }
-    double* const up = detector.positive.ring();
-    double* const down = detector.negative.ring();
-    Loop loop{detector.filter, up, down, _mm_set_pd(detector.negative.previous, detector.positive.previous),
-              _mm_set_pd(detector.negative.threshold, detector.positive.threshold)};
+    // Both previous samples are read as the last block stored them, one scalar each: a
+    // wider load over the two separate stores would wait for them to leave the store
+    // buffer instead of taking them from it.
+    Loop loop{detector.filter, nullptr, nullptr,
+              _mm_loadh_pd(_mm_load_sd(&detector.positive.previous), &detector.negative.previous),
+              _mm_setzero_pd()};
     double accepted = detector.acceptedPeriod();
     // Samples up to and including the next one that the detector or the result must
     // see in full; before it they only filter, store, test and smooth, unless one of
@@ -259,9 +309,19 @@ void TunerPlugin::analyse(const Sample* left, const Sample* right, VstInt32 fram
     for (;;) {
         const int32_t room = frames - i;
         const int32_t n = calm - 1 < room ? calm - 1 : room;
+        // What stays fixed for the block is read from the detector again for every run
+        // of samples: after an event it has to be, since the call may have changed the
+        // detector as far as the compiler knows, and so the block's start keeps no
+        // copies of it on the stack.
         const int32_t w = detector.positive.writePosition();
-        loop.up = up + w;
-        loop.down = down + w;
+        loop.up = detector.positive.ring() + w;
+        loop.down = detector.negative.ring() + w;
+        loop.filter.b0 = detector.filter.b0;
+        loop.filter.b1 = detector.filter.b1;
+        loop.filter.b2 = detector.filter.b2;
+        loop.filter.a1 = detector.filter.a1;
+        loop.filter.a2 = detector.filter.a2;
+        loop.threshold = _mm_set_pd(detector.negative.threshold, detector.positive.threshold);
         int crossed = 0;
         const int32_t passed = accepted > 0.0
                                    ? quietRun<true>(loop, result, accepted, left + i, right + i, n, crossed)
@@ -311,18 +371,8 @@ void TunerPlugin::runBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFra
         if (owned && detector_.active() && !bypass_.load(std::memory_order_relaxed)) {
             analyse(inL, inR, sampleFrames);
         }
-        // After the analysis, which reads only the inputs: hosts process in place.
-        for (VstInt32 i = 0; i < sampleFrames; ++i) {
-            const Sample left = inL[i];
-            const Sample right = inR[i];
-            if (Accumulate) {
-                outL[i] = outL[i] + left;
-                outR[i] = outR[i] + right;
-            } else {
-                outL[i] = left;
-                outR[i] = right;
-            }
-        }
+        // After the analysis, which reads only the inputs.
+        passThrough<Accumulate>(inL, inR, outL, outR, sampleFrames);
         if (owned) letGo();
     }
     requestEditorUpdate();

@@ -5,15 +5,33 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/JtArray.h"
 #include "controls/display/JtControl.h"
 #include "gui/JtSurface.h"
 #include "skin/JtControlFactory.h"
+#include "skin/JtFont.h"
 #include "skin/JtSkin.h"
 
 namespace control_test {
+
+// A font one pixel a character wide that records every text it is asked to draw, with
+// its box and alignment: "text @x,y wxh align a".
+struct TextLog : JtFont {
+    int32_t getHeight() const override { return 10; }
+    JtFontHandle getHandle() const override { return nullptr; }
+    int32_t textWidth(JtSurface&, const char* text) override {
+        return static_cast<int32_t>(std::string(text).size());
+    }
+    void drawText(JtSurface&, const char* text, int32_t x, int32_t y, int32_t w, int32_t h,
+                  int32_t align) override {
+        drawn.push_back(std::string(text) + " @" + std::to_string(x) + "," + std::to_string(y) + " " +
+                        std::to_string(w) + "x" + std::to_string(h) + " align " + std::to_string(align));
+    }
+    std::vector<std::string> drawn;
+};
 
 // What the factory, or one creator, makes of a skin line's words.
 inline JtControl* created(JtControlFactory& factory, JtSkin& skin, const char* keyword,

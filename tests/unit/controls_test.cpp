@@ -762,7 +762,9 @@ TEST(DisplaySnapshot, ARepaintRestoresTheBackgroundUnderTheControl) {
 
 // ------------------------------------------------------------------ the embedded skin
 
-class EmbeddedSkin : public ::testing::Test {
+// The embedded skin loaded for a plug-in, as the editor holds it.
+template <typename Plugin>
+class EmbeddedSkinOn : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
 #ifndef _WIN32
@@ -772,6 +774,7 @@ protected:
     }
 
     void SetUp() override {
+        JtControlFactory factory(&plugin, kFrameworkControls, kCentDisplayCreators);
         skin.reset(loadEmbeddedSkin(factory));
         ASSERT_TRUE(skin);
         ASSERT_EQ(skin->controls().count(), 4);
@@ -805,11 +808,12 @@ protected:
         return n;
     }
 
-    ControlsTestPlugin plugin;
-    JtControlFactory factory{&plugin, kFrameworkControls, kCentDisplayCreators};
+    Plugin plugin;
     std::unique_ptr<JtSkin> skin;
     JtSurface surface{267, 206};
 };
+
+using EmbeddedSkin = EmbeddedSkinOn<ControlsTestPlugin>;
 
 TEST_F(EmbeddedSkin, PlacesTheFourControlsOnTheirRectangles) {
     struct Placed {
@@ -873,35 +877,20 @@ TEST_F(EmbeddedSkin, NoPitchShowsBlankFramesAndAHeldNoteShowsItsName) {
         frames.push_back(px);
     }
 }
-// The tuner itself behind the embedded skin: what a musician sees for a tone.
-TEST(EmbeddedSkinOnTheTuner, ATonesReadingReachesTheControls) {
-#ifndef _WIN32
-    jt::platform::clearRegisteredResources();
-    registerOrvaneResources();
-#endif
-    TunerPlugin tuner(nullptr);
-    tuner.setSampleRate(44100.0f);
-    JtControlFactory factory(&tuner, kFrameworkControls, kCentDisplayCreators);
-    std::unique_ptr<JtSkin> skin(loadEmbeddedSkin(factory));
-    ASSERT_TRUE(skin);
-    ASSERT_EQ(skin->controls().count(), 4);
+// The tuner itself behind the embedded skin: what a musician sees.
+struct ConfiguredTuner : TunerPlugin {
+    ConfiguredTuner() : TunerPlugin(nullptr) { setSampleRate(44100.0f); }
+};
+using EmbeddedSkinOnTheTuner = EmbeddedSkinOn<ConfiguredTuner>;
+
+TEST_F(EmbeddedSkinOnTheTuner, ATonesReadingReachesTheControls) {
     auto* note = dynamic_cast<JtImgMeter*>(skin->controls()[0]);
     auto* meter = dynamic_cast<JtImgCentDisplay*>(skin->controls()[1]);
     auto* value = dynamic_cast<JtValue*>(skin->controls()[2]);
     auto* freq = dynamic_cast<JtFeatureText*>(skin->controls()[3]);
     ASSERT_TRUE(note && meter && value && freq);
-
-    JtSurface surface(skin->width(), skin->height());
-    auto paintAll = [&](bool full) {
-        for (JtControl* c : skin->controls()) {
-            surface.setViewport(c->x(), c->y(), c->width(), c->height());
-            if (full) c->prepare(surface);
-            c->draw(surface);
-        }
-        surface.resetViewport();
-    };
-    for (JtControl* c : skin->controls()) c->reset();
-    paintAll(true);
+    TunerPlugin& tuner = plugin;
+    redraw();
     EXPECT_EQ(note->lastFrame(), 0);
     EXPECT_EQ(meter->lastFrame(), 0);
     EXPECT_STREQ(freq->lastText(), "");
@@ -921,7 +910,7 @@ TEST(EmbeddedSkinOnTheTuner, ATonesReadingReachesTheControls) {
             tone[i] = static_cast<float>(
                 0.5 * std::sin(2.0 * 3.14159265358979323846 * c.hz * static_cast<double>(i) / 44100.0));
         tunertest::readings(tuner, tone, 512);
-        paintAll(false);
+        paint();
         char text[16];
         tuner.readFrequencyText(text, sizeof text);
         EXPECT_EQ(note->lastFrame(), c.noteFrame) << c.hz;
@@ -936,7 +925,7 @@ TEST(EmbeddedSkinOnTheTuner, ATonesReadingReachesTheControls) {
     // Silence again: the reading clears and so do the controls.
     tuner.resetProcessing();
     tunertest::readings(tuner, std::vector<float>(44100, 0.0f), 512);
-    paintAll(false);
+    paint();
     EXPECT_EQ(note->lastFrame(), 0);
     EXPECT_EQ(meter->lastFrame(), 0);
     EXPECT_STREQ(freq->lastText(), "");
@@ -944,26 +933,11 @@ TEST(EmbeddedSkinOnTheTuner, ATonesReadingReachesTheControls) {
 // The audio thread publishes while the editor paints: each paint reads every
 // feature once, without a lock, and what it shows is always something the tuner
 // published (the thread sanitizer build checks that no read races a write).
-TEST(EmbeddedSkinOnTheTuner, PaintsWhileTheAudioThreadPublishes) {
-#ifndef _WIN32
-    jt::platform::clearRegisteredResources();
-    registerOrvaneResources();
-#endif
-    TunerPlugin tuner(nullptr);
-    tuner.setSampleRate(44100.0f);
-    JtControlFactory factory(&tuner, kFrameworkControls, kCentDisplayCreators);
-    std::unique_ptr<JtSkin> skin(loadEmbeddedSkin(factory));
-    ASSERT_TRUE(skin);
-    ASSERT_EQ(skin->controls().count(), 4);
+TEST_F(EmbeddedSkinOnTheTuner, PaintsWhileTheAudioThreadPublishes) {
     auto* freq = dynamic_cast<JtFeatureText*>(skin->controls()[3]);
     ASSERT_NE(freq, nullptr);
-    JtSurface surface(skin->width(), skin->height());
-    for (JtControl* c : skin->controls()) {
-        c->reset();
-        surface.setViewport(c->x(), c->y(), c->width(), c->height());
-        c->prepare(surface);
-        surface.resetViewport();
-    }
+    TunerPlugin& tuner = plugin;
+    redraw();
 
     // Two tones taking turns every fifth of a second, so the texts keep changing.
     std::atomic<bool> done{false};
@@ -984,11 +958,7 @@ TEST(EmbeddedSkinOnTheTuner, PaintsWhileTheAudioThreadPublishes) {
     });
     std::set<std::string> shown;
     while (!done) {
-        for (JtControl* c : skin->controls()) {
-            surface.setViewport(c->x(), c->y(), c->width(), c->height());
-            c->draw(surface);
-        }
-        surface.resetViewport();
+        paint();
         shown.insert(freq->lastText());
     }
     audio.join();

@@ -64,28 +64,13 @@ JtImageResource* makeStrip(const char* name, int32_t frames, int32_t declared) {
     return image;
 }
 
-// Records every text it is asked to draw and where.
-struct TextLog : JtFont {
-    int32_t getHeight() const override { return 10; }
-    JtFontHandle getHandle() const override { return nullptr; }
-    int32_t textWidth(JtSurface&, const char* text) override {
-        return static_cast<int32_t>(std::string(text).size());
-    }
-    void drawText(JtSurface&, const char* text, int32_t x, int32_t y, int32_t w, int32_t h,
-                  int32_t align) override {
-        drawn.push_back(std::string(text) + " @" + std::to_string(x) + "," + std::to_string(y) + " " +
-                        std::to_string(w) + "x" + std::to_string(h) + " align " + std::to_string(align));
-    }
-    std::vector<std::string> drawn;
-};
-
 // The skin every case binds to: six colours, a font, strips of 31, 11, 2 and 1
 // frames, one declaring more frames than it holds, and one declaring none.
 struct Fixture {
     P plugin;
     JtSkin skin{&plugin};
     JtControlFactory factory{&plugin, kFrameworkControls};
-    TextLog* font = nullptr;
+    control_test::TextLog* font = nullptr;
     JtSurface surface{200, 100};
 
     Fixture() {
@@ -99,7 +84,7 @@ struct Fixture {
             r->setName(c.name);
             skin.addResource(r);
         }
-        auto f = std::make_unique<TextLog>();
+        auto f = std::make_unique<control_test::TextLog>();
         font = f.get();
         auto* fr = new JtFontResource(std::move(f));
         fr->setName("font");

@@ -20,6 +20,7 @@
 #include "controls/input/JtSwitchBase.h"
 #include "gui/JtSurface.h"
 #include "skin/JtFont.h"
+#include "unit/control_drawing.h"
 #include "unit/input_test_plugin.h"
 
 #ifdef _WIN32
@@ -648,22 +649,8 @@ TEST(InputView, EveryChangeOfStateAsksForARepaint) {
 
 // --- labels and layout
 
-struct TextLog : JtFont {
-    int32_t getHeight() const override { return 10; }
-    JtFontHandle getHandle() const override { return nullptr; }
-    int32_t textWidth(JtSurface&, const char* text) override {
-        return static_cast<int32_t>(std::string(text).size());
-    }
-    void drawText(JtSurface&, const char* text, int32_t x, int32_t y, int32_t w, int32_t h,
-                  int32_t align) override {
-        drawn.push_back(std::string(text) + " " + std::to_string(x) + "," + std::to_string(y) + " " +
-                        std::to_string(w) + "x" + std::to_string(h) + " align " + std::to_string(align));
-    }
-    std::vector<std::string> drawn;
-};
-
 TEST(Label, DrawsItsCaptionOnceCentredAtPrepare) {
-    TextLog font;
+    control_test::TextLog font;
     JtLabel label(nullptr, "Output gain", &font);
     label.setGeometry(0, 5, 5, 60, 14);
     label.reset();
@@ -672,13 +659,13 @@ TEST(Label, DrawsItsCaptionOnceCentredAtPrepare) {
     EXPECT_TRUE(font.drawn.empty());
     label.prepare(surface);
     label.draw(surface);
-    EXPECT_EQ(font.drawn, std::vector<std::string>{"Output gain 0,0 60x14 align 1"});
+    EXPECT_EQ(font.drawn, std::vector<std::string>{"Output gain @0,0 60x14 align 1"});
     EXPECT_FALSE(label.onLeftDown(false, false, 1, 1));
 }
 
 TEST(Label, KeepsItsOwnCopyCutToALineLength) {
     std::string text(400, 'a');
-    TextLog font;
+    control_test::TextLog font;
     JtLabel label(nullptr, text.c_str(), &font);
     text.assign(400, 'b');
     EXPECT_EQ(std::string(label.text()), std::string(kMaxCaption, 'a'));

@@ -221,6 +221,50 @@ TEST(Tuner, EntryPointsPassAudio) {
     t->processReplacing(nullptr, nullptr, 64);
 }
 
+// The audio goes through in stretches of frames at a time and a tail: every length, in
+// every layout of buffers a host may hand over, must give what reading both inputs of
+// each frame before writing its outputs gives.
+template <typename Sample, typename Process>
+void passesEveryLayout(Process process, bool accumulate) {
+    enum Layout { kSeparate, kInPlace, kSwapped, kOneOutput };
+    for (VstInt32 frames : {1, 2, 3, 4, 5, 7, 8, 9, 13, 64, 67}) {
+        for (Layout layout : {kSeparate, kInPlace, kSwapped, kOneOutput}) {
+            SCOPED_TRACE(testing::Message() << frames << " frames, layout " << layout);
+            const size_t n = static_cast<size_t>(frames);
+            // buffers 0, 1: inputs; 2, 3: outputs
+            std::vector<std::vector<Sample>> buffer(4, std::vector<Sample>(n));
+            for (size_t b = 0; b < 4; ++b)
+                for (size_t i = 0; i < n; ++i)
+                    buffer[b][i] = static_cast<Sample>(0.25 * static_cast<double>(b + 1) +
+                                                       0.001 * static_cast<double>(i));
+            const int outs[4][2] = {{2, 3}, {0, 1}, {1, 0}, {2, 2}};
+            std::vector<std::vector<Sample>> expected = buffer;
+            for (size_t i = 0; i < n; ++i) {
+                const Sample left = expected[0][i], right = expected[1][i];
+                Sample& l = expected[outs[layout][0]][i];
+                l = accumulate ? l + left : left;
+                Sample& r = expected[outs[layout][1]][i];
+                r = accumulate ? r + right : right;
+            }
+            Sample* in[2] = {buffer[0].data(), buffer[1].data()};
+            Sample* out[2] = {buffer[outs[layout][0]].data(), buffer[outs[layout][1]].data()};
+            auto t = makeTuner();
+            process(*t, in, out, frames);
+            EXPECT_EQ(buffer, expected);
+        }
+    }
+}
+
+TEST(Tuner, EveryBlockLengthAndLayoutPassesAudio) {
+    passesEveryLayout<float>(
+        [](TunerPlugin& t, float** in, float** out, VstInt32 n) { t.processReplacing(in, out, n); }, false);
+    passesEveryLayout<float>(
+        [](TunerPlugin& t, float** in, float** out, VstInt32 n) { t.process(in, out, n); }, true);
+    passesEveryLayout<double>(
+        [](TunerPlugin& t, double** in, double** out, VstInt32 n) { t.processDoubleReplacing(in, out, n); },
+        false);
+}
+
 TEST(Tuner, DetectsThroughEveryEntryPoint) {
     for (int entry = 0; entry < 3; ++entry) {
         SCOPED_TRACE(entry);

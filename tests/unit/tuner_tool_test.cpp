@@ -102,6 +102,19 @@ TEST(TunerTool, PrintsEveryChangedReadingAndASummary) {
     std::remove(mono.c_str());
 }
 
+// The tool's reading lines without their seconds column are the effect's readings, and
+// one summary line follows them.
+void expectTheEffectsReadings(const ToolRun& r, const std::vector<std::string>& expected) {
+    ASSERT_GT(expected.size(), 1u);
+    ASSERT_EQ(r.out.size(), expected.size() + 1);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const std::string& l = r.out[i];
+        const size_t first = l.find(' ');
+        const size_t second = l.find(' ', first + 1);
+        EXPECT_EQ(l.substr(0, first) + l.substr(second), expected[i]);
+    }
+}
+
 TEST(TunerTool, BlockOfOneGivesTheEffectsReadingsExactly) {
     // A mono file feeds both inputs: the effect sees each sample twice over.
     const std::vector<float> pluck = signals::pluck(120, 0.996, 77u, 44100);
@@ -111,16 +124,7 @@ TEST(TunerTool, BlockOfOneGivesTheEffectsReadingsExactly) {
     TunerPlugin t(nullptr);
     t.setSampleRate(44100.0f);
     t.string2parameter(0, "442");
-    const std::vector<std::string> expected = tunertest::readings(t, pluck, 1);
-    ASSERT_GT(expected.size(), 1u);
-    ASSERT_EQ(r.out.size(), expected.size() + 1);
-    for (size_t i = 0; i < expected.size(); ++i) {
-        // Drop the seconds column to compare.
-        const std::string& l = r.out[i];
-        const size_t first = l.find(' ');
-        const size_t second = l.find(' ', first + 1);
-        EXPECT_EQ(l.substr(0, first) + l.substr(second), expected[i]);
-    }
+    expectTheEffectsReadings(r, tunertest::readings(t, pluck, 1));
     std::remove(path.c_str());
 }
 
@@ -135,15 +139,7 @@ TEST(TunerTool, BlocksStraddlingTheFilesReadChunksGiveTheEffectsReadings) {
         ASSERT_EQ(r.status, 0) << r.err;
         TunerPlugin t(nullptr);
         t.setSampleRate(44100.0f);
-        const std::vector<std::string> expected = tunertest::readings(t, pluck, block);
-        ASSERT_GT(expected.size(), 1u);
-        ASSERT_EQ(r.out.size(), expected.size() + 1);
-        for (size_t i = 0; i < expected.size(); ++i) {
-            const std::string& l = r.out[i];
-            const size_t first = l.find(' ');
-            const size_t second = l.find(' ', first + 1);
-            EXPECT_EQ(l.substr(0, first) + l.substr(second), expected[i]);
-        }
+        expectTheEffectsReadings(r, tunertest::readings(t, pluck, block));
     }
     std::remove(path.c_str());
 }

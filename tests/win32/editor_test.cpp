@@ -191,6 +191,19 @@ struct EditorFixture : ::testing::Test {
         skin->addControl(control);
         return control;
     }
+    // Another effect's editor, with one control on page 1 of a skin of the same size.
+    static JtEditor* editorWithOne(EditorTestPlugin& effect, JtControl* control, int32_t x, int32_t y,
+                                   int32_t w, int32_t h) {
+        auto* skin = new JtSkin(&effect);
+        skin->setWidth(kSkinWidth);
+        skin->setHeight(kSkinHeight);
+        control->setGeometry(1, x, y, w, h);
+        skin->addControl(control);
+        auto* other = new JtEditor(&effect);
+        other->attachSkin(skin);
+        effect.setEditor(other);
+        return other;
+    }
     HWND viewWindow() { return view->getHandle(); }
     void send(UINT message, WPARAM flags, int x, int y) {
         SendMessageA(viewWindow(), message, flags, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
@@ -651,15 +664,8 @@ TEST_F(EditorFixture, ClosingTheEffectWithTheBoxOpenDropsTheTypedText) {
     // A host may destroy the effect with the editor and a text box still open; the
     // box then must not commit into an effect that is already half destroyed.
     auto* doomed = new EditorTestPlugin;
-    auto* skin = new JtSkin(doomed);
-    skin->setWidth(kSkinWidth);
-    skin->setHeight(kSkinHeight);
     auto* doomedValue = new EditProbe(doomed);
-    doomedValue->setGeometry(1, 116, 182, 47, 14);
-    skin->addControl(doomedValue);
-    auto* doomedEditor = new JtEditor(doomed);
-    doomedEditor->attachSkin(skin);
-    doomed->setEditor(doomedEditor);
+    JtEditor* doomedEditor = editorWithOne(*doomed, doomedValue, 116, 182, 47, 14);
     ASSERT_TRUE(doomedEditor->open(host));
     HWND doomedView = doomedEditor->view()->getHandle();
     SendMessageA(doomedView, WM_LBUTTONDOWN, 0, MAKELPARAM(120, 185));
@@ -690,15 +696,7 @@ public:
 
 TEST_F(EditorFixture, ClosingTheEffectMidGestureLeavesTheHalfDestroyedEffectAlone) {
     auto* doomed = new EditorTestPlugin;
-    auto* skin = new JtSkin(doomed);
-    skin->setWidth(kSkinWidth);
-    skin->setHeight(kSkinHeight);
-    auto* button = new WritesOnCaptureLoss(doomed);
-    button->setGeometry(1, 10, 10, 40, 20);
-    skin->addControl(button);
-    auto* doomedEditor = new JtEditor(doomed);
-    doomedEditor->attachSkin(skin);
-    doomed->setEditor(doomedEditor);
+    JtEditor* doomedEditor = editorWithOne(*doomed, new WritesOnCaptureLoss(doomed), 10, 10, 40, 20);
     ASSERT_TRUE(doomedEditor->open(host));
     HWND doomedView = doomedEditor->view()->getHandle();
     SendMessageA(doomedView, WM_LBUTTONDOWN, 0, MAKELPARAM(20, 20));
@@ -713,15 +711,8 @@ TEST_F(EditorFixture, ClosingTheEffectMidGestureLeavesTheHalfDestroyedEffectAlon
 
 TEST_F(EditorFixture, TwoEditorsSideBySideWorkIndependently) {
     EditorTestPlugin otherPlugin;
-    auto* skin = new JtSkin(&otherPlugin);
-    skin->setWidth(kSkinWidth);
-    skin->setHeight(kSkinHeight);
     auto* otherValue = new EditProbe(&otherPlugin);
-    otherValue->setGeometry(1, 116, 182, 47, 14);
-    skin->addControl(otherValue);
-    auto* otherEditor = new JtEditor(&otherPlugin);
-    otherEditor->attachSkin(skin);
-    otherPlugin.setEditor(otherEditor);
+    JtEditor* otherEditor = editorWithOne(otherPlugin, otherValue, 116, 182, 47, 14);
     HWND otherHost = makeHostWindow(420);
     ASSERT_TRUE(otherEditor->open(otherHost));
     HWND otherView = otherEditor->view()->getHandle();

@@ -19,8 +19,6 @@ int32_t truncateToFrame(double value) {
     return static_cast<int32_t>(value);
 }
 
-int32_t lastFrameOf(const JtImageResource* image) { return image->frameCount() - 1; }
-
 const JtImageResource* findImage(JtSkin* skin, const char* name) {
     return static_cast<const JtImageResource*>(
         JtControl::findResourceOfType(skin, name, JtImageResource::kTypeName));
@@ -28,9 +26,33 @@ const JtImageResource* findImage(JtSkin* skin, const char* name) {
 
 }  // namespace
 
+JtFrameMeter::JtFrameMeter(JtPlugin* plugin, const JtImageResource* image, const void* value)
+    : JtControl(plugin), image_(image), value_(value) {}
+
+void JtFrameMeter::reset() { markDirty(); }
+
+void JtFrameMeter::prepare(JtSurface& surface) { takeSnapshot(surface); }
+
+int32_t JtFrameMeter::lastFrameOfStrip() const { return image_->frameCount() - 1; }
+
+void JtFrameMeter::draw(JtSurface& surface) {
+    int32_t frame = 0;
+    if (value_) {
+        frame = currentFrame(value_);
+    } else {
+        // A strip without frames has no frame 0 either.
+        const int32_t last = lastFrameOfStrip();
+        if (frame > last) frame = last;
+    }
+    if (!beginPaint(surface, frame != lastFrame_)) return;
+    image_->drawFrame(surface, frame);
+    lastFrame_ = frame;
+    endPaint();
+}
+
 JtImgMeter::JtImgMeter(JtPlugin* plugin, const JtImageResource* image, const void* value, double scale,
                        double offset)
-    : JtControl(plugin), image_(image), value_(value), scale_(scale), offset_(offset) {}
+    : JtFrameMeter(plugin, image, value), scale_(scale), offset_(offset) {}
 
 JtControl* JtImgMeter::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
     if (!JtControlFactory::hasArgumentCount(args, 4) || !plugin) return nullptr;
@@ -48,33 +70,17 @@ JtControl* JtImgMeter::create(JtPlugin* plugin, JtSkin* skin, const JtArray<cons
     return new (std::nothrow) JtImgMeter(plugin, image, feature->value(), scale, offset);
 }
 
-void JtImgMeter::reset() { markDirty(); }
-
-void JtImgMeter::prepare(JtSurface& surface) { takeSnapshot(surface); }
-
 int32_t JtImgMeter::frameFor(int32_t value) const {
     const int32_t f = truncateToFrame(static_cast<double>(value) * scale_ + offset_ + 0.5);
     if (f < 0) return 0;
-    const int32_t last = lastFrameOf(image_);
+    const int32_t last = lastFrameOfStrip();
     return f > last ? last : f;
 }
 
-void JtImgMeter::draw(JtSurface& surface) {
-    int32_t frame = 0;
-    if (value_) {
-        frame = frameFor(jt::feature::readLong(value_));
-    } else {
-        const int32_t last = lastFrameOf(image_);
-        if (frame > last) frame = last;
-    }
-    if (!beginPaint(surface, frame != lastFrame_)) return;
-    image_->drawFrame(surface, frame);
-    lastFrame_ = frame;
-    endPaint();
-}
+int32_t JtImgMeter::currentFrame(const void* value) const { return frameFor(jt::feature::readLong(value)); }
 
 JtImgFracMeter::JtImgFracMeter(JtPlugin* plugin, const JtImageResource* image, const void* value)
-    : JtControl(plugin), image_(image), value_(value) {}
+    : JtFrameMeter(plugin, image, value) {}
 
 JtControl* JtImgFracMeter::create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args) {
     if (!JtControlFactory::hasArgumentCount(args, 2) || !plugin) return nullptr;
@@ -88,12 +94,8 @@ JtControl* JtImgFracMeter::create(JtPlugin* plugin, JtSkin* skin, const JtArray<
     return new (std::nothrow) JtImgFracMeter(plugin, image, feature->value());
 }
 
-void JtImgFracMeter::reset() { markDirty(); }
-
-void JtImgFracMeter::prepare(JtSurface& surface) { takeSnapshot(surface); }
-
 int32_t JtImgFracMeter::frameFor(double value) const {
-    const int32_t last = lastFrameOf(image_);
+    const int32_t last = lastFrameOfStrip();
     const double product = static_cast<double>(last) * value;
     // A product too large for an integer (+inf included) still lies above every frame.
     if (product >= 2147483648.0) return last;
@@ -102,16 +104,6 @@ int32_t JtImgFracMeter::frameFor(double value) const {
     return f > last ? last : f;
 }
 
-void JtImgFracMeter::draw(JtSurface& surface) {
-    int32_t frame = 0;
-    if (value_) {
-        frame = frameFor(jt::feature::readDouble(value_));
-    } else {
-        const int32_t last = lastFrameOf(image_);
-        if (frame > last) frame = last;
-    }
-    if (!beginPaint(surface, frame != lastFrame_)) return;
-    image_->drawFrame(surface, frame);
-    lastFrame_ = frame;
-    endPaint();
+int32_t JtImgFracMeter::currentFrame(const void* value) const {
+    return frameFor(jt::feature::readDouble(value));
 }

@@ -14,7 +14,30 @@
 
 class JtImageResource;
 
-class JtImgMeter : public JtControl {
+// What both image meters share: the strip, the feature they read, the frame shown last.
+class JtFrameMeter : public JtControl {
+public:
+    void reset() override;
+    void prepare(JtSurface& surface) override;
+    void draw(JtSurface& surface) override;
+
+    int32_t lastFrame() const { return lastFrame_; }
+    const JtImageResource* image() const { return image_; }
+
+protected:
+    JtFrameMeter(JtPlugin* plugin, const JtImageResource* image, const void* value);
+
+    // The frame for the feature's value now; only asked when there is a value location.
+    virtual int32_t currentFrame(const void* value) const = 0;
+    int32_t lastFrameOfStrip() const;
+
+private:
+    const JtImageResource* image_;
+    const void* value_;
+    int32_t lastFrame_ = -1;
+};
+
+class JtImgMeter : public JtFrameMeter {
 public:
     // Arguments: feature name, scale, offset, image name. Refuses a missing or
     // non-"long" feature, a scale that is not above 0, a missing or non-image resource.
@@ -24,46 +47,31 @@ public:
     JtImgMeter(JtPlugin* plugin, const JtImageResource* image, const void* value, double scale,
                double offset);
 
-    void reset() override;
-    void prepare(JtSurface& surface) override;
-    void draw(JtSurface& surface) override;
-
     // The frame shown for a value: value x scale + offset + 0.5 truncated, below 0 (and
     // anything not a number or beyond the integer range) gives 0, above the last frame
     // the last frame.
     int32_t frameFor(int32_t value) const;
-    int32_t lastFrame() const { return lastFrame_; }
     double scale() const { return scale_; }
     double offset() const { return offset_; }
-    const JtImageResource* image() const { return image_; }
 
 private:
-    const JtImageResource* image_;
-    const void* value_;
+    int32_t currentFrame(const void* value) const override;
+
     double scale_;
     double offset_;
-    int32_t lastFrame_ = -1;
 };
 
-class JtImgFracMeter : public JtControl {
+class JtImgFracMeter : public JtFrameMeter {
 public:
     // Arguments: feature name ("double"), image name.
     static JtControl* create(JtPlugin* plugin, JtSkin* skin, const JtArray<const char*>& args);
 
     JtImgFracMeter(JtPlugin* plugin, const JtImageResource* image, const void* value);
 
-    void reset() override;
-    void prepare(JtSurface& surface) override;
-    void draw(JtSurface& surface) override;
-
     // (frames - 1) x value truncated toward zero; below 0 gives 0, above the last
     // frame the last frame; not a number gives 0.
     int32_t frameFor(double value) const;
-    int32_t lastFrame() const { return lastFrame_; }
-    const JtImageResource* image() const { return image_; }
 
 private:
-    const JtImageResource* image_;
-    const void* value_;
-    int32_t lastFrame_ = -1;
+    int32_t currentFrame(const void* value) const override;
 };

@@ -21,15 +21,8 @@ foreach(run "unity|0.4|0.2|0|0.6666667" "over|0.8|0.05|6|0.8333333")
   list(GET run 3 gain)
   list(GET run 4 parameter)
   python("${meters}" signal "${WORK}/${name}.wav" --left ${left} --right ${right} --seconds 2.5)
-  host_run(RESULT rc STDOUT out STDERR err
-           ARGS editor "${WPLUGIN}" --param 0=${parameter} --audio "${wwork}/${name}.wav"
-                --screenshot "${wwork}/${name}.png" --at 1.2)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${name}: orvane-host editor exit status ${rc}\n${out}\n${err}")
-  endif()
-  if(NOT out MATCHES "editor rect: 400 x 272")
-    message(FATAL_ERROR "${name}: the editor did not open 400 x 272:\n${out}")
-  endif()
+  editor_run("${name}" "400 x 272" --param 0=${parameter} --audio "${wwork}/${name}.wav"
+             --screenshot "${wwork}/${name}.png" --at 1.2)
   set(update "")
   if(UPDATE_GOLDEN)
     set(update --update)
@@ -47,10 +40,6 @@ list(GET numbers 3 sw)
 list(GET numbers 4 sh)
 math(EXPR cx "${sx} + ${sw} / 2")
 math(EXPR cy "${sy} + ${sh} / 2")
-host_run(RESULT rc STDOUT out STDERR err
-         ARGS editor "${WPLUGIN}" --audio "${wwork}/unity.wav" --click ${cx},${cy}@0.5
-              --screenshot "${wwork}/history.png" --at 2.0)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "history: orvane-host editor exit status ${rc}\n${out}\n${err}")
-endif()
+editor_run("history" "400 x 272" --audio "${wwork}/unity.wav" --click ${cx},${cy}@0.5
+           --screenshot "${wwork}/history.png" --at 2.0)
 python("${meters}" history "${WORK}/history.png" --left 0.4 --right 0.2 --at 2.0)

@@ -41,4 +41,24 @@ function(host_expect)
   message(STATUS "ok: ${A_WHAT}")
 endfunction()
 
+# editor_run(what rect [args...]): orvane-host's editor command on the plug-in, which
+# must exit 0 and open an editor of rect ("W x H"); its output is kept in EDITOR_OUT.
+function(editor_run what rect)
+  host_run(RESULT rc STDOUT out STDERR err ARGS editor "${WPLUGIN}" ${ARGN})
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what}: orvane-host editor exit status ${rc}\n${out}\n${err}")
+  endif()
+  if(NOT out MATCHES "editor rect: ${rect}")
+    message(FATAL_ERROR "${what}: the editor did not open ${rect}:\n${out}")
+  endif()
+  set(EDITOR_OUT "${out}" PARENT_SCOPE)
+endfunction()
+
+function(expect_output what regex)
+  if(NOT EDITOR_OUT MATCHES "${regex}")
+    message(FATAL_ERROR "${what}: output does not match '${regex}':\n${EDITOR_OUT}")
+  endif()
+  message(STATUS "ok: ${what}")
+endfunction()
+
 winpath(WPLUGIN "${PLUGIN}")

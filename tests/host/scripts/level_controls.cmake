@@ -17,23 +17,9 @@ set(dim_round 320,88)      # the round button of JtKnobButton Dim
 set(unity 368,88)          # the round element of JtKnobCommand Unity
 set(gain_field 150,199)    # the value text of JtField Gain
 
-function(run_level what)
-  host_run(RESULT rc STDOUT out STDERR err ARGS editor "${WPLUGIN}" ${ARGN})
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${what}: orvane-host editor exit status ${rc}\n${out}\n${err}")
-  endif()
-  if(NOT out MATCHES "editor rect: 400 x 272")
-    message(FATAL_ERROR "${what}: not Orvane Level's editor:\n${out}")
-  endif()
-  set(EDITOR_OUT "${out}" PARENT_SCOPE)
-endfunction()
-
-function(expect_output what regex)
-  if(NOT EDITOR_OUT MATCHES "${regex}")
-    message(FATAL_ERROR "${what}: output does not match '${regex}':\n${EDITOR_OUT}")
-  endif()
-  message(STATUS "ok: ${what}")
-endfunction()
+macro(run_level what)
+  editor_run("${what}" "400 x 272" ${ARGN})
+endmacro()
 
 # The notifications between two gestures (or the end of the run), as one text.
 function(notes_after out gesture)

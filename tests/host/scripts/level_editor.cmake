@@ -11,21 +11,11 @@ string(REGEX MATCH "[0-9]+" height "${height_line}")
 math(EXPR window_height "${height} + 12")
 
 host_expect(WHAT "tone" EXIT 0 ARGS tone "${wwork}/tone.wav" --freq 1000 --seconds 2 --amplitude 0.5)
-host_run(RESULT rc STDOUT out STDERR err
-         ARGS editor "${WPLUGIN}" --audio "${wwork}/tone.wav" --screenshot "${wwork}/level.png" --at 1.0 --seconds 1.5)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "orvane-host editor: exit status ${rc}\n${out}\n${err}")
-endif()
-foreach(expected "editor rect: ${width} x ${window_height}" "editor window is a child of the host's frame"
-                 "screenshot 1.00 s \\(${width} x ${window_height}\\)")
-  if(NOT out MATCHES "${expected}")
-    message(FATAL_ERROR "the editor output does not say '${expected}':\n${out}")
-  endif()
-  message(STATUS "ok: ${expected}")
-endforeach()
-if(NOT out MATCHES "editor paints: [1-9]")
-  message(FATAL_ERROR "the editor never painted:\n${out}")
-endif()
+editor_run("the editor" "${width} x ${window_height}" --audio "${wwork}/tone.wav" --screenshot "${wwork}/level.png"
+           --at 1.0 --seconds 1.5)
+expect_output("a child of the host's frame" "editor window is a child of the host's frame")
+expect_output("a screenshot of the whole window" "screenshot 1.00 s \\(${width} x ${window_height}\\)")
+expect_output("the editor painted" "editor paints: [1-9]")
 
 execute_process(COMMAND identify -format "%w %h %k" "${WORK}/level.png" OUTPUT_VARIABLE picture RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
