@@ -94,8 +94,10 @@ VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPt
 // Orvane.dll as a host drives it: entry point, open, rate, block size, resume.
 class PluginTuner {
 public:
-    PluginTuner(double rate, int block, const char* library = ORVANE_PLUGIN_DLL) {
-        module_ = LoadLibraryA(library);
+    PluginTuner(double rate, int block, const char* library = nullptr) {
+        // ORVANE_LIBRARY: another build than the one beside this benchmark.
+        const char* chosen = std::getenv("ORVANE_LIBRARY");
+        module_ = LoadLibraryA(library ? library : chosen ? chosen : ORVANE_PLUGIN_DLL);
         if (!module_) return;
         using Entry = AEffect*(VSTCALLBACK*)(audioMasterCallback);
         auto entry =
