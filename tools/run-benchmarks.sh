@@ -3,8 +3,10 @@
 # JSON file per binary into build/bench/. The native tuner benchmark and the 32-bit one
 # (Orvane.dll under Wine) run at the same time, taking turns repetition by repetition
 # through build/bench/pairing (tools/bench/Pairing.h), so that the 32-bit figures are
-# set against native ones measured under the same load; ORVANE_PAIRED_REPETITIONS
-# (default 300) repetitions of each benchmark. Then valgrind counts the instructions
+# set against native ones measured under the same load, both on one CPU
+# (ORVANE_BENCH_CPU, default the last): on two CPUs of a shared machine the two
+# processes run at speeds that differ from run to run by more than the gap measured.
+# ORVANE_PAIRED_REPETITIONS (default 300) repetitions of each benchmark. Then valgrind counts the instructions
 # per frame of the tuner and of schmitt on the same signals, a figure the machine's
 # load does not move.
 #
@@ -44,12 +46,17 @@ win32_benchmarks() {
     # Zeros: the native side takes the first turn.
     local exchange="$out/pairing"
     head -c 1048576 /dev/zero >"$exchange"
-    echo "== tuner_bench, native and win32 under Wine taking turns (the native report first)"
-    ORVANE_PAIRING="$exchange" "$native_tuner" --benchmark_out="$out/tuner_bench-native.json" \
+    local pin=()
+    if command -v taskset >/dev/null; then
+      pin=(taskset -c "${ORVANE_BENCH_CPU:-$(($(nproc) - 1))}")
+    fi
+    echo "== tuner_bench, native and win32 under Wine taking turns on one CPU (the native report first)"
+    ORVANE_PAIRING="$exchange" "${pin[@]}" "$native_tuner" --benchmark_out="$out/tuner_bench-native.json" \
       --benchmark_out_format=json "$@" >"$out/tuner_bench-native.log" 2>&1 &
     local native_pid=$!
-    ORVANE_PAIRING="Z:$exchange" "$here/cmake/wine-run.sh" "$wine_tuner" --benchmark_out="Z:$out/tuner_bench-win32.json" \
-      --benchmark_out_format=json "$@" >"$out/tuner_bench-win32.log" 2>&1 || rc=1
+    ORVANE_PAIRING="Z:$exchange" "${pin[@]}" "$here/cmake/wine-run.sh" "$wine_tuner" \
+      --benchmark_out="Z:$out/tuner_bench-win32.json" --benchmark_out_format=json "$@" \
+      >"$out/tuner_bench-win32.log" 2>&1 || rc=1
     wait $native_pid || rc=1
     cat "$out/tuner_bench-native.log" "$out/tuner_bench-win32.log"
   fi

@@ -57,9 +57,10 @@ public:
         if (!active()) return false;
         const int64_t want = 2 * next_ + (native_ ? 0 : 1);
         const auto start = std::chrono::steady_clock::now();
-        // Asleep, not spinning: a waiting side must not take the time of the one measuring.
+        // Asleep, not spinning, and waking as seldom on both sides: the two may share a
+        // CPU, and a waiting side must not take the time of the one measuring.
         while (exchange_->turn.load(std::memory_order_acquire) != want) {
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
             if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) {
                 broken_ = true;
                 return false;
