@@ -82,6 +82,8 @@ inline Lanes larger(Lanes x, Lanes y) { return {_mm_max_pd(x.v, y.v)}; }
 inline Lanes smaller(Lanes x, Lanes y) { return {_mm_min_pd(x.v, y.v)}; }
 inline Lanes zero() { return {_mm_setzero_pd()}; }
 inline void store(Lanes a, double* out) { _mm_storeu_pd(out, a.v); }
+inline double lower(Lanes a) { return _mm_cvtsd_f64(a.v); }
+inline double upper(Lanes a) { return _mm_cvtsd_f64(_mm_unpackhi_pd(a.v, a.v)); }
 // The next double up from each lane that is not negative; +inf and NaN give a NaN.
 inline Lanes nextUp(Lanes a) {
     return {_mm_castsi128_pd(_mm_add_epi64(_mm_castpd_si128(a.v), _mm_set1_epi64x(1)))};
@@ -109,6 +111,8 @@ inline void store(Lanes a, double* out) {
     out[0] = a.first;
     out[1] = a.second;
 }
+inline double lower(Lanes a) { return a.first; }
+inline double upper(Lanes a) { return a.second; }
 inline double nextUp(double a) {
     uint64_t bits;
     std::memcpy(&bits, &a, sizeof bits);
@@ -129,22 +133,28 @@ constexpr int32_t kPairs = PolarityTracker::kMatchPairs;
 // checks more often cost more than the pairs they save.
 constexpr int32_t kFirstCheck = 6;
 constexpr int32_t kCheckEvery = 2;
+// After the first candidate of a tone has matched, the later ones need a score below
+// its own and fail within a pair or two.
+constexpr int32_t kFirstToneCheck = 2;
 
-// The candidates of one crossing, in list order, padded to whole groups.
+// The candidates of one crossing, in list order, the last group padded to two or four
+// lanes. The list holds at most kListSize - 1 crossings and a group pads by at most one
+// lane, so the padding fits.
+constexpr int32_t kSlots = PolarityTracker::kListSize;
 struct Candidates {
-    int32_t entry[PolarityTracker::kListSize];
-    int32_t position[PolarityTracker::kListSize];
-    int32_t distance[PolarityTracker::kListSize];
-    int32_t stride[PolarityTracker::kListSize];
-    bool wraps[PolarityTracker::kListSize];    // a position read lies before the ring start
-    bool bounded[PolarityTracker::kListSize];  // every position it reads is under a bound
-    // The bound of every magnitude the candidate reads, times 20 as its peak is scaled
-    // in the score; +inf where no bound is known.
-    double scale[PolarityTracker::kListSize];
-    double sum[PolarityTracker::kListSize];
-    double peak[PolarityTracker::kListSize];
+    int32_t entry[kSlots];
+    int32_t position[kSlots];
+    int32_t distance[kSlots];
+    int32_t stride[kSlots];
+    bool wraps[kSlots];  // a position read lies before the ring start
+    // 1 where every position it reads is under the crossing's bound, else 0: the index
+    // of its scale, the bound of every magnitude it reads times 20 as its peak is scaled
+    // in the score (+inf where no bound is known).
+    int8_t bounded[kSlots];
+    double scale[2];
+    double sum[kSlots];
+    double peak[kSlots];
 };
-static_assert(PolarityTracker::kListSize % kGroup == 0, "the list pads to whole groups");
 
 // Why stopping a match early changes nothing: the sum only grows (each |a - b| is at
 // least 0 and rounding is monotonic) and the peak cannot exceed the bound, so the score
@@ -230,40 +240,16 @@ void peaks(Candidates& c, int32_t first, Next next) {
     for (int32_t l = 0; l < kPairsOfLanes; ++l) store(larger(hi[l], negate(lo[l])), c.peak + first + 2 * l);
 }
 
-// Sums of |a - b| and peaks over the 20 pairs of four candidates, every pair read once,
-// stored from c's candidate first on.
-template <typename Next>
-void matchAll(Candidates& c, int32_t first, Next next) {
-    Lanes sum01 = zero(), sum23 = zero();
-    Lanes hi01 = zero(), lo01 = zero(), hi23 = zero(), lo23 = zero();
-    // Unrolled: on a tone every candidate runs all 20 pairs.
-#pragma GCC unroll 20
-    for (int32_t i = 0; i < kPairs; ++i) {
-        Lanes a[2], b[2];
-        next(a, b);
-        sum01 = add(sum01, magnitude(sub(a[0], b[0])));
-        sum23 = add(sum23, magnitude(sub(a[1], b[1])));
-        hi01 = larger(b[0], larger(a[0], hi01));
-        lo01 = smaller(b[0], smaller(a[0], lo01));
-        hi23 = larger(b[1], larger(a[1], hi23));
-        lo23 = smaller(b[1], smaller(a[1], lo23));
-    }
-    store(sum01, c.sum + first);
-    store(sum23, c.sum + first + 2);
-    store(larger(hi01, negate(lo01)), c.peak + first);
-    store(larger(hi23, negate(lo23)), c.peak + first + 2);
-}
-
 // Where most candidates fail: the sums alone, given up once every partial sum has
 // reached its least hopeless sum. Returns false, leaving the sums unwritten, when the
 // candidates were given up.
-template <int32_t kLanes, typename Next>
+template <int32_t kLanes, int32_t kFirst, typename Next>
 bool sums(Candidates& c, int32_t first, double limit, Next next) {
     constexpr int32_t kPairsOfLanes = kLanes / 2;
     Lanes least[kPairsOfLanes], sum[kPairsOfLanes];
     for (int32_t l = 0; l < kPairsOfLanes; ++l) {
-        const double* const scale = c.scale + first + 2 * l;
-        least[l] = nextUp(mul(load(scale, scale + 1), limit));
+        const int8_t* const bounded = c.bounded + first + 2 * l;
+        least[l] = nextUp(mul(load(c.scale + bounded[0], c.scale + bounded[1]), limit));
         sum[l] = zero();
     }
     auto pair = [&]() {
@@ -276,8 +262,8 @@ bool sums(Candidates& c, int32_t first, double limit, Next next) {
         for (int32_t l = 0; l < kPairsOfLanes; ++l) all &= atLeast(sum[l], least[l]);
         return all == 3;
     };
-    for (int32_t i = 0; i < kFirstCheck; ++i) pair();
-    for (int32_t i = kFirstCheck; i < kPairs; i += kCheckEvery) {
+    for (int32_t i = 0; i < kFirst; ++i) pair();
+    for (int32_t i = kFirst; i < kPairs; i += kCheckEvery) {
         if (hopeless()) return false;
         for (int32_t j = 0; j < kCheckEvery && i + j < kPairs; ++j) pair();
     }
@@ -285,30 +271,66 @@ bool sums(Candidates& c, int32_t first, double limit, Next next) {
     return true;
 }
 
-// Candidates first..first+3 matched in full, for a tone that keeps matching.
-void matchGroup(const double* ring, int32_t length, int32_t w, Candidates& c, int32_t first) {
-    const int32_t* const stride = c.stride + first;
-    const int32_t* const position = c.position + first;
-    if (!(c.wraps[first] || c.wraps[first + 1] || c.wraps[first + 2] || c.wraps[first + 3]))
-        matchAll(c, first, Straight<kGroup>(ring, w, position, stride));
-    else
-        matchAll(c, first, Wrapping<kGroup>(ring, length, w, position, stride));
+// The oldest candidate in full, on its own: on a tone that keeps matching it is the
+// crossing a period back, the one that matches, and its score then makes every later
+// candidate hopeless within a few pairs. The peak is the largest of 0 and every |a|
+// and |b|; a NaN, whose comparison fails, leaves it as it was. Straight walks take
+// two pairs a turn in the two lanes, adding their distances to the sum in pair order.
+void matchFirst(const double* ring, int32_t length, int32_t w, Candidates& c) {
+    const int32_t s = c.stride[0];
+    double sum = 0.0, peak = 0.0;
+    if (!c.wraps[0]) {
+        const double* const a0 = ring + w - s;
+        const double* const a1 = a0 - s;
+        const double* const b0 = ring + c.position[0] - s;
+        const double* const b1 = b0 - s;
+        const ptrdiff_t step = 2 * static_cast<ptrdiff_t>(s);
+        Lanes largest = zero();
+        ptrdiff_t o = 0;
+#pragma GCC unroll 10
+        for (int32_t i = 0; i < kPairs; i += 2) {
+            const Lanes a = load(a0 + o, a1 + o), b = load(b0 + o, b1 + o);
+            o -= step;
+            const Lanes d = magnitude(sub(a, b));
+            sum = sum + lower(d);
+            sum = sum + upper(d);
+            largest = larger(magnitude(b), larger(magnitude(a), largest));
+        }
+        const double lo = lower(largest), hi = upper(largest);
+        peak = lo > hi ? lo : hi;
+    } else {
+        int32_t pa = w, pb = c.position[0];
+        for (int32_t i = 0; i < kPairs; ++i) {
+            pa -= s;
+            pb -= s;
+            if (pa < 0) pa += length;
+            if (pb < 0) pb += length;
+            const double a = ring[pa], b = ring[pb];
+            sum = sum + std::fabs(a - b);
+            const double x = std::fabs(a), y = std::fabs(b);
+            peak = x > peak ? x : peak;
+            peak = y > peak ? y : peak;
+        }
+    }
+    c.sum[0] = sum;
+    c.peak[0] = peak;
 }
 
 // Candidates first..first+kLanes-1 matched while the bounds are kept; the peaks, which
 // only the sums that come through need, in a second walk.
-template <int32_t kLanes>
+template <int32_t kLanes, int32_t kFirst>
 bool searchGroup(const double* ring, int32_t length, int32_t w, Candidates& c, int32_t first, double limit) {
     const int32_t* const stride = c.stride + first;
     const int32_t* const position = c.position + first;
     bool wraps = false;
     for (int32_t l = 0; l < kLanes; ++l) wraps = wraps || c.wraps[first + l];
     if (!wraps) {
-        if (!sums<kLanes>(c, first, limit, Straight<kLanes>(ring, w, position, stride))) return false;
+        if (!sums<kLanes, kFirst>(c, first, limit, Straight<kLanes>(ring, w, position, stride))) return false;
         peaks<kLanes>(c, first, Straight<kLanes>(ring, w, position, stride));
         return true;
     }
-    if (!sums<kLanes>(c, first, limit, Wrapping<kLanes>(ring, length, w, position, stride))) return false;
+    if (!sums<kLanes, kFirst>(c, first, limit, Wrapping<kLanes>(ring, length, w, position, stride)))
+        return false;
     peaks<kLanes>(c, first, Wrapping<kLanes>(ring, length, w, position, stride));
     return true;
 }
@@ -370,7 +392,7 @@ void PolarityTracker::boundRange(int32_t from, int32_t to) {
     }
 }
 
-void PolarityTracker::refreshBounds(int32_t w) {
+inline void PolarityTracker::refreshBounds(int32_t w) {
     if (laps_ == 0) {
         boundRange(scanned_, w + 1);
     } else if (laps_ == 1 && w < scanned_) {
@@ -415,21 +437,9 @@ double PolarityTracker::largestBound(int32_t w, int32_t reach) const {
 double PolarityTracker::crossing(int32_t w) {
     double found = 0.0;
     if (oldest_ != next_) {
-        // The bounds cost a pass over every new sample and a check now and then, which
-        // pays only where matches fail: on noise, not on a tone that keeps matching. A
-        // walk further back than the ring less a chunk would meet the part of w's
+        // A walk further back than the ring less a chunk would meet the part of w's
         // chunk not yet rewritten, which no bound covers.
-        const bool searching = searching_;
-        const int32_t boundedReach = searching ? ringLength_ - kBoundChunk : -1;
-        const int32_t current = static_cast<int32_t>(static_cast<uint32_t>(w) / kBoundChunk);
-        if (boundedReach >= 0) {
-            // While w stays in one chunk and the refresh rewrites nothing but that chunk,
-            // the stretch last bounded only loses chunks at its far end: the bound found
-            // for it then, with the chunk's new one, still bounds it.
-            const bool within = laps_ == 0 && scanned_ / kBoundChunk == current && current == stretchChunk_;
-            refreshBounds(w);
-            if (!within) stretchChunk_ = -1;
-        }
+        const int32_t boundedReach = ringLength_ - kBoundChunk;
         Candidates c;
         int32_t count = 0;
         int32_t farthest = -1;  // the longest reach of a candidate with a bound
@@ -451,51 +461,67 @@ double PolarityTracker::crossing(int32_t w) {
             if (reach <= boundedReach && reach > farthest) farthest = reach;
             ++count;
         }
-        if (farthest >= 0) {
-            // One bound for every candidate, over the farthest any of them reads.
-            int32_t oldest = w - farthest;
-            if (oldest < 0) oldest += ringLength_;
-            int32_t back = current - static_cast<int32_t>(static_cast<uint32_t>(oldest) / kBoundChunk);
-            if (back < 0) back += chunks_;
-            if (stretchChunk_ == current && back <= stretchBack_) {
-                const double v = bound_[current];
-                stretchBound_ = v > stretchBound_ ? v : stretchBound_;
-            } else {
-                stretchBound_ = largestBound(w, farthest);
-                stretchChunk_ = current;
-                stretchBack_ = back;
-            }
-        }
-        if (searching) {
-            const double scale = stretchBound_ * 20.0;
-            for (int32_t j = 0; j < count; ++j) c.scale[j] = c.bounded[j] ? scale : HUGE_VAL;
-        }
-        const bool checked = searching && count > 0;
-        // Lanes past the last candidate repeat the first one of their group.
-        const int32_t f = count - count % kGroup;
-        if (f < count) {
-            for (int32_t j = count; j < f + kGroup; ++j) {
-                c.position[j] = c.position[f];
-                c.stride[j] = c.stride[f];
-                c.wraps[j] = c.wraps[f];
-                if (checked) c.scale[j] = c.scale[f];
-            }
-        }
         double bestScore = kLargestFloat;
         int32_t best = -1;
         int32_t bestDistance = 0;
-        for (int32_t first = 0; first < count; first += kGroup) {
-            const int32_t last = first + kGroup < count ? first + kGroup : count;
-            if (!checked) {
-                matchGroup(ring_, ringLength_, w, c, first);
-            } else {
-                const double limit = bestScore < kMaxScore ? bestScore : kMaxScore;
-                const bool matched = last - first <= 2
-                                         ? searchGroup<2>(ring_, ringLength_, w, c, first, limit)
-                                         : searchGroup<kGroup>(ring_, ringLength_, w, c, first, limit);
-                if (!matched) continue;
+        // While a tone keeps matching, the oldest candidate is matched first and on its
+        // own; on noise, where every candidate fails, it costs less as one of a group.
+        const int32_t start = !searching_ && count > 0 ? 1 : 0;
+        if (start > 0) {
+            matchFirst(ring_, ringLength_, w, c);
+            score(c, 0, 1, bestScore, best, bestDistance);
+        }
+        if (count > start) {
+            // One bound for every candidate, over the farthest any of them reads.
+            c.scale[0] = c.scale[1] = HUGE_VAL;
+            if (farthest >= 0) {
+                // While w stays in one chunk and the refresh rewrites nothing but that
+                // chunk, the stretch last bounded only loses chunks at its far end: the
+                // bound found for it then, with the chunk's new one, still bounds it.
+                const int32_t current = static_cast<int32_t>(static_cast<uint32_t>(w) / kBoundChunk);
+                const bool within =
+                    laps_ == 0 && scanned_ / kBoundChunk == current && current == stretchChunk_;
+                refreshBounds(w);
+                int32_t oldest = w - farthest;
+                if (oldest < 0) oldest += ringLength_;
+                int32_t back = current - static_cast<int32_t>(static_cast<uint32_t>(oldest) / kBoundChunk);
+                if (back < 0) back += chunks_;
+                if (within && back <= stretchBack_) {
+                    const double v = bound_[current];
+                    stretchBound_ = v > stretchBound_ ? v : stretchBound_;
+                } else {
+                    stretchBound_ = largestBound(w, farthest);
+                    stretchChunk_ = current;
+                    stretchBack_ = back;
+                }
+                c.scale[1] = stretchBound_ * 20.0;
             }
-            score(c, first, last, bestScore, best, bestDistance);
+            // Groups of four from start, the last one or two as a lane pair; lanes past
+            // the last candidate repeat the first one of their group.
+            const int32_t tail = (count - start) % kGroup;
+            const int32_t f = count - tail;
+            const int32_t padded = tail == 0 ? count : tail <= 2 ? f + 2 : f + kGroup;
+            for (int32_t j = count; j < padded; ++j) {
+                c.position[j] = c.position[f];
+                c.stride[j] = c.stride[f];
+                c.wraps[j] = c.wraps[f];
+                c.bounded[j] = c.bounded[f];
+            }
+            for (int32_t first = start; first < count; first += kGroup) {
+                const int32_t last = first + kGroup < count ? first + kGroup : count;
+                const double limit = bestScore < kMaxScore ? bestScore : kMaxScore;
+                bool matched;
+                if (start > 0)
+                    matched =
+                        last - first <= 2
+                            ? searchGroup<2, kFirstToneCheck>(ring_, ringLength_, w, c, first, limit)
+                            : searchGroup<kGroup, kFirstToneCheck>(ring_, ringLength_, w, c, first, limit);
+                else
+                    matched = last - first <= 2
+                                  ? searchGroup<2, kFirstCheck>(ring_, ringLength_, w, c, first, limit)
+                                  : searchGroup<kGroup, kFirstCheck>(ring_, ringLength_, w, c, first, limit);
+                if (matched) score(c, first, last, bestScore, best, bestDistance);
+            }
         }
         if (count > 0) searching_ = best < 0;
         if (best >= 0) {

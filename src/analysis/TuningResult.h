@@ -79,18 +79,13 @@ private:
 // clears, and at finish(). Nothing else may use the result until finish.
 class TuningResult::Block {
 public:
-    explicit Block(TuningResult& r)
-        : r_(r),
-          coefficient_(r.smoothingCoefficient),
-          smoothed_(r.smoothedPeriod),
-          counter_(r.updateCounter),
-          interval_(r.updateInterval) {}
+    explicit Block(TuningResult& r) : r_(r), smoothed_(r.smoothedPeriod), counter_(r.updateCounter) {}
 
     void step(double acceptedPeriod) {
         if (acceptedPeriod > 0.0) {
-            smoothed_ =
-                smoothed_ == 0.0 ? acceptedPeriod : smoothed_ + (acceptedPeriod - smoothed_) * coefficient_;
-            if (++counter_ >= interval_) {
+            smoothed_ = smoothed_ == 0.0 ? acceptedPeriod
+                                         : smoothed_ + (acceptedPeriod - smoothed_) * r_.smoothingCoefficient;
+            if (++counter_ >= r_.updateInterval) {
                 r_.smoothedPeriod = smoothed_;
                 r_.publish();
                 counter_ = 0;
@@ -109,7 +104,7 @@ public:
     // there: s + (p - s) * c is 0 only if (p - s) * c rounds to -s, and for p, s > 0
     // and the coefficient configure() gives (0 to 15/16) it lies above -s.
     void smooth(double acceptedPeriod) {
-        smoothed_ = smoothed_ + (acceptedPeriod - smoothed_) * coefficient_;
+        smoothed_ = smoothed_ + (acceptedPeriod - smoothed_) * r_.smoothingCoefficient;
     }
     // Samples smoothed by smooth().
     void count(int32_t samples) { counter_ += samples; }
@@ -119,7 +114,7 @@ public:
     int32_t quiet(double acceptedPeriod) const {
         if (acceptedPeriod > 0.0) {
             if (smoothed_ <= 0.0) return 1;
-            return counter_ < interval_ - 1 ? interval_ - counter_ : 1;
+            return counter_ < r_.updateInterval - 1 ? r_.updateInterval - counter_ : 1;
         }
         return smoothed_ != 0.0 ? 1 : INT32_MAX;
     }
@@ -130,11 +125,11 @@ public:
     }
 
 private:
+    // The coefficient and the interval stay the result's: read where they are used,
+    // they cost a block nothing to set up.
     TuningResult& r_;
-    const double coefficient_;
     double smoothed_;
     int32_t counter_;
-    const int32_t interval_;
 };
 
 inline void TuningResult::step(double acceptedPeriod) {

@@ -241,7 +241,8 @@ inline int32_t quietRun(Loop& loop, TuningResult::Block& result, double accepted
 template <bool Accumulate>
 inline void passThrough(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) {
     int32_t i = 0;
-    for (; i + 4 <= frames; i += 4) {
+    // Against frames - 3, not i + 4, which would overflow in a block of nearly 2^31.
+    for (; i < frames - 3; i += 4) {
         const __m128 l = _mm_loadu_ps(inL + i);
         const __m128 r = _mm_loadu_ps(inR + i);
         // The right output is read after the left one is written: a host mixing both
@@ -261,7 +262,7 @@ template <bool Accumulate>
 inline void passThrough(const double* inL, const double* inR, double* outL, double* outR, int32_t frames) {
     static_assert(!Accumulate, "only the float entry accumulates");
     int32_t i = 0;
-    for (; i + 4 <= frames; i += 4) {
+    for (; i < frames - 3; i += 4) {
         const __m128d l0 = _mm_loadu_pd(inL + i);
         const __m128d l1 = _mm_loadu_pd(inL + i + 2);
         const __m128d r0 = _mm_loadu_pd(inR + i);
