@@ -208,10 +208,9 @@ inline __m128i addBytes16(__m128i x, __m128i pred) {
 // is chosen when |d| <= |d + e|: for e > 0 that is a >= c - floor(e / 2), for e < 0
 // a <= c + floor(-e / 2) (for e = 0, a is always chosen).
 struct PaethBounds {
-    __m128i low, high;   // a is chosen unless it lies strictly between these
-    __m128i flip;        // all ones where e < 0, which mirrors the comparison for c
-    __m128i under;       // then c where (a ^ flip) < under, else b
-    __m128i outB, outC;  // the unfiltered bytes that choosing b or c gives
+    __m128i low, high;  // a is chosen unless it lies strictly between these
+    __m128i under;      // else outUnder where a < under, outUnder ^ outSwap where not
+    __m128i outUnder, outSwap;
 };
 
 // All that does not depend on a: from b, c and the pixel's filtered bytes x.
@@ -222,12 +221,13 @@ inline PaethBounds paethBounds(__m128i b, __m128i c, __m128i x) {
     PaethBounds p;
     p.low = _mm_add_epi16(c, _mm_min_epi16(e, minus2e));
     p.high = _mm_add_epi16(c, _mm_max_epi16(e, minus2e));
-    // For e < 0, a > c + floor(-e / 2) is ~a < ~(c - ceil(e / 2)), and ceil(e / 2) is
-    // (e + 1) >> 1 there.
-    p.flip = _mm_cmpgt_epi16(zero, e);
-    p.under = _mm_xor_si128(_mm_sub_epi16(c, _mm_srai_epi16(_mm_sub_epi16(e, p.flip), 1)), p.flip);
-    p.outB = addBytes16(x, b);
-    p.outC = addBytes16(x, c);
+    // For e < 0 the bound is c + floor(-e / 2) + 1, and ceil(e / 2) is (e + 1) >> 1 there;
+    // below it lies b, where for e >= 0 c does.
+    const __m128i negative = _mm_cmpgt_epi16(zero, e);
+    p.under = _mm_sub_epi16(_mm_sub_epi16(c, _mm_srai_epi16(_mm_sub_epi16(e, negative), 1)), negative);
+    const __m128i outB = addBytes16(x, b), outC = addBytes16(x, c);
+    p.outSwap = _mm_xor_si128(outB, outC);
+    p.outUnder = _mm_xor_si128(outC, _mm_and_si128(p.outSwap, negative));
     return p;
 }
 
@@ -235,8 +235,8 @@ inline PaethBounds paethBounds(__m128i b, __m128i c, __m128i x) {
 // only x + a waits for a.
 inline __m128i paethUnfilter(const PaethBounds& p, __m128i a, __m128i x) {
     const __m128i notA = _mm_and_si128(_mm_cmpgt_epi16(a, p.low), _mm_cmpgt_epi16(p.high, a));
-    const __m128i pickC = _mm_cmpgt_epi16(p.under, _mm_xor_si128(a, p.flip));
-    const __m128i outBC = _mm_or_si128(_mm_and_si128(pickC, p.outC), _mm_andnot_si128(pickC, p.outB));
+    const __m128i below = _mm_cmpgt_epi16(p.under, a);
+    const __m128i outBC = _mm_xor_si128(p.outUnder, _mm_andnot_si128(below, p.outSwap));
     return _mm_or_si128(_mm_and_si128(notA, outBC), _mm_andnot_si128(notA, addBytes16(x, a)));
 }
 
