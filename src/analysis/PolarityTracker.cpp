@@ -137,20 +137,21 @@ constexpr int32_t kCheckEvery = 2;
 // its own and fail within a pair or two.
 constexpr int32_t kFirstToneCheck = 2;
 
-// The candidates of one crossing, in list order, the last group padded to two or four
-// lanes. The list holds at most kListSize - 1 crossings and a group pads by at most one
-// lane, so the padding fits.
-constexpr int32_t kSlots = PolarityTracker::kListSize;
+// The candidates of one crossing, in list order from some first slot on, the last group
+// padded to two or four lanes. The list holds at most kListSize - 1 crossings, the
+// collection writes whole fours of slots and a group pads by at most one lane.
+constexpr int32_t kSlots = PolarityTracker::kListSize + kGroup;
 struct Candidates {
     int32_t entry[kSlots];
     int32_t position[kSlots];
     int32_t distance[kSlots];
     int32_t stride[kSlots];
-    bool wraps[kSlots];  // a position read lies before the ring start
+    int32_t wraps[kSlots];  // not 0 where a position read lies before the ring start
     // 1 where every position it reads is under the crossing's bound, else 0: the index
     // of its scale, the bound of every magnitude it reads times 20 as its peak is scaled
     // in the score (+inf where no bound is known).
-    int8_t bounded[kSlots];
+    int32_t bounded[kSlots];
+    int32_t reach[kSlots];  // how far back from w it reads where it is bounded, else -1
     double scale[2];
     double sum[kSlots];
     double peak[kSlots];
@@ -248,7 +249,7 @@ bool sums(Candidates& c, int32_t first, double limit, Next next) {
     constexpr int32_t kPairsOfLanes = kLanes / 2;
     Lanes least[kPairsOfLanes], sum[kPairsOfLanes];
     for (int32_t l = 0; l < kPairsOfLanes; ++l) {
-        const int8_t* const bounded = c.bounded + first + 2 * l;
+        const int32_t* const bounded = c.bounded + first + 2 * l;
         least[l] = nextUp(mul(load(c.scale + bounded[0], c.scale + bounded[1]), limit));
         sum[l] = zero();
     }
@@ -276,13 +277,13 @@ bool sums(Candidates& c, int32_t first, double limit, Next next) {
 // candidate hopeless within a few pairs. The peak is the largest of 0 and every |a|
 // and |b|; a NaN, whose comparison fails, leaves it as it was. Straight walks take
 // two pairs a turn in the two lanes, adding their distances to the sum in pair order.
-void matchFirst(const double* ring, int32_t length, int32_t w, Candidates& c) {
-    const int32_t s = c.stride[0];
+void matchFirst(const double* ring, int32_t length, int32_t w, Candidates& c, int32_t first) {
+    const int32_t s = c.stride[first];
     double sum = 0.0, peak = 0.0;
-    if (!c.wraps[0]) {
+    if (!c.wraps[first]) {
         const double* const a0 = ring + w - s;
         const double* const a1 = a0 - s;
-        const double* const b0 = ring + c.position[0] - s;
+        const double* const b0 = ring + c.position[first] - s;
         const double* const b1 = b0 - s;
         const ptrdiff_t step = 2 * static_cast<ptrdiff_t>(s);
         Lanes largest = zero();
@@ -299,7 +300,7 @@ void matchFirst(const double* ring, int32_t length, int32_t w, Candidates& c) {
         const double lo = lower(largest), hi = upper(largest);
         peak = lo > hi ? lo : hi;
     } else {
-        int32_t pa = w, pb = c.position[0];
+        int32_t pa = w, pb = c.position[first];
         for (int32_t i = 0; i < kPairs; ++i) {
             pa -= s;
             pb -= s;
@@ -312,8 +313,8 @@ void matchFirst(const double* ring, int32_t length, int32_t w, Candidates& c) {
             peak = y > peak ? y : peak;
         }
     }
-    c.sum[0] = sum;
-    c.peak[0] = peak;
+    c.sum[first] = sum;
+    c.peak[first] = peak;
 }
 
 // Candidates first..first+kLanes-1 matched while the bounds are kept; the peaks, which
@@ -441,37 +442,115 @@ double PolarityTracker::crossing(int32_t w) {
         // chunk not yet rewritten, which no bound covers.
         const int32_t boundedReach = ringLength_ - kBoundChunk;
         Candidates c;
+        int32_t begin = 0;  // the slot of the first candidate
         int32_t count = 0;
         int32_t farthest = -1;  // the longest reach of a candidate with a bound
-        for (int32_t k = oldest_; k != next_; k = wrapList(k)) {
-            const int32_t position = list_[k];
-            if (position == kNoPosition) continue;
-            int32_t d = w - position;
-            if (d < 0) d += ringLength_;
-            if (d < shortestPeriod || d > longestPeriod) continue;
-            const int32_t stride = static_cast<int32_t>(static_cast<uint32_t>(d) / 22u) + 1;
-            const int32_t span = stride * kMatchPairs;
-            const int32_t reach = d + span;
-            c.entry[count] = k;
-            c.position[count] = position;
-            c.distance[count] = d;
-            c.stride[count] = stride;
-            c.wraps[count] = w < span || position < span;
-            c.bounded[count] = reach <= boundedReach;
-            if (reach <= boundedReach && reach > farthest) farthest = reach;
-            ++count;
+        bool collected = false;
+#if defined(__SSE2__)
+        {
+            // A long list four entries a turn, from the one run of list_ that holds the
+            // list from oldest_ on, each entry in the slot of its place in the list.
+            // The list holds crossings in the order they came, so their distances fall
+            // along it and those in range are one run of slots, unless a crossing older
+            // than a lap outlived its expiry (only the oldest entry is checked), which
+            // a long flat stretch can leave. A mask of any other shape, and a short list
+            // (a tone's), are collected one entry at a time.
+            const int32_t live = next_ - oldest_ + (next_ < oldest_ ? kListSize : 0);
+            if (live > kGroup) {
+                const __m128i at = _mm_set1_epi32(w);
+                const __m128i length = _mm_set1_epi32(ringLength_);
+                const __m128i shortest = _mm_set1_epi32(shortestPeriod);
+                const __m128i longest = _mm_set1_epi32(longestPeriod);
+                const __m128i reachable = _mm_set1_epi32(boundedReach);
+                const __m128i none = _mm_set1_epi32(kNoPosition);
+                const __m128i listed = _mm_set1_epi32(live);
+                const __m128i one = _mm_set1_epi32(1);
+                const __m128i last = _mm_set1_epi32(kListSize - 1);
+                const __m128i size = _mm_set1_epi32(kListSize);
+                const __m128 pairsApart = _mm_set1_ps(22.0f);
+                __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+                __m128i entry = _mm_add_epi32(lane, _mm_set1_epi32(oldest_));
+                unsigned inRange = 0;
+                for (int32_t v = 0; v < live; v += 4) {
+                    const __m128i position =
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(list_ + oldest_ + v));
+                    __m128i d = _mm_sub_epi32(at, position);
+                    d = _mm_add_epi32(d, _mm_and_si128(_mm_srai_epi32(d, 31), length));
+                    const __m128i out =
+                        _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(d, longest), _mm_cmpgt_epi32(shortest, d)),
+                                     _mm_or_si128(_mm_cmpeq_epi32(position, none),
+                                                  _mm_cmpgt_epi32(lane, _mm_sub_epi32(listed, one))));
+                    inRange |= (~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(out))) & 15u) << v;
+                    // d ÷ 22 exactly: a float quotient of integers below 2^24 rounds to its
+                    // integer part or above it by less than the 1/22 that separates it from
+                    // the next integer up, for quotients below 2^19.
+                    const __m128i stride =
+                        _mm_add_epi32(_mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(d), pairsApart)), one);
+                    const __m128i four = _mm_slli_epi32(stride, 2);
+                    const __m128i span = _mm_add_epi32(_mm_slli_epi32(four, 2), four);
+                    const __m128i reach = _mm_add_epi32(d, span);
+                    const __m128i unbounded = _mm_cmpgt_epi32(reach, reachable);
+                    auto put = [v](int32_t* slots, __m128i x) {
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(slots + v), x);
+                    };
+                    put(c.entry, _mm_sub_epi32(entry, _mm_and_si128(_mm_cmpgt_epi32(entry, last), size)));
+                    put(c.position, position);
+                    put(c.distance, d);
+                    put(c.stride, stride);
+                    put(c.wraps, _mm_or_si128(_mm_cmpgt_epi32(span, at), _mm_cmpgt_epi32(span, position)));
+                    put(c.bounded, _mm_andnot_si128(unbounded, one));
+                    put(c.reach, _mm_or_si128(reach, unbounded));
+                    lane = _mm_add_epi32(lane, _mm_set1_epi32(4));
+                    entry = _mm_add_epi32(entry, _mm_set1_epi32(4));
+                }
+                if (inRange == 0) {
+                    collected = true;
+                } else {
+                    const int32_t first = __builtin_ctz(inRange);
+                    const unsigned run = inRange >> first;
+                    if ((run & (run + 1)) == 0) {
+                        begin = first;
+                        count = __builtin_ctz(~run);
+                        for (int32_t j = begin; j < begin + count; ++j)
+                            farthest = c.reach[j] > farthest ? c.reach[j] : farthest;
+                        collected = true;
+                    }
+                }
+            }
         }
+#endif
+        if (!collected) {
+            for (int32_t k = oldest_; k != next_; k = wrapList(k)) {
+                const int32_t position = list_[k];
+                if (position == kNoPosition) continue;
+                int32_t d = w - position;
+                if (d < 0) d += ringLength_;
+                if (d < shortestPeriod || d > longestPeriod) continue;
+                const int32_t stride = static_cast<int32_t>(static_cast<uint32_t>(d) / 22u) + 1;
+                const int32_t span = stride * kMatchPairs;
+                const int32_t reach = d + span;
+                c.entry[count] = k;
+                c.position[count] = position;
+                c.distance[count] = d;
+                c.stride[count] = stride;
+                c.wraps[count] = w < span || position < span;
+                c.bounded[count] = reach <= boundedReach;
+                if (reach <= boundedReach && reach > farthest) farthest = reach;
+                ++count;
+            }
+        }
+        const int32_t end = begin + count;
         double bestScore = kLargestFloat;
         int32_t best = -1;
         int32_t bestDistance = 0;
         // While a tone keeps matching, the oldest candidate is matched first and on its
         // own; on noise, where every candidate fails, it costs less as one of a group.
-        const int32_t start = !searching_ && count > 0 ? 1 : 0;
-        if (start > 0) {
-            matchFirst(ring_, ringLength_, w, c);
-            score(c, 0, 1, bestScore, best, bestDistance);
+        const int32_t start = begin + (!searching_ && count > 0 ? 1 : 0);
+        if (start > begin) {
+            matchFirst(ring_, ringLength_, w, c, begin);
+            score(c, begin, start, bestScore, best, bestDistance);
         }
-        if (count > start) {
+        if (end > start) {
             // One bound for every candidate, over the farthest any of them reads.
             c.scale[0] = c.scale[1] = HUGE_VAL;
             if (farthest >= 0) {
@@ -498,20 +577,20 @@ double PolarityTracker::crossing(int32_t w) {
             }
             // Groups of four from start, the last one or two as a lane pair; lanes past
             // the last candidate repeat the first one of their group.
-            const int32_t tail = (count - start) % kGroup;
-            const int32_t f = count - tail;
-            const int32_t padded = tail == 0 ? count : tail <= 2 ? f + 2 : f + kGroup;
-            for (int32_t j = count; j < padded; ++j) {
+            const int32_t tail = (end - start) % kGroup;
+            const int32_t f = end - tail;
+            const int32_t padded = tail == 0 ? end : tail <= 2 ? f + 2 : f + kGroup;
+            for (int32_t j = end; j < padded; ++j) {
                 c.position[j] = c.position[f];
                 c.stride[j] = c.stride[f];
                 c.wraps[j] = c.wraps[f];
                 c.bounded[j] = c.bounded[f];
             }
-            for (int32_t first = start; first < count; first += kGroup) {
-                const int32_t last = first + kGroup < count ? first + kGroup : count;
+            for (int32_t first = start; first < end; first += kGroup) {
+                const int32_t last = first + kGroup < end ? first + kGroup : end;
                 const double limit = bestScore < kMaxScore ? bestScore : kMaxScore;
                 bool matched;
-                if (start > 0)
+                if (start > begin)
                     matched =
                         last - first <= 2
                             ? searchGroup<2, kFirstToneCheck>(ring_, ringLength_, w, c, first, limit)
@@ -536,7 +615,7 @@ double PolarityTracker::crossing(int32_t w) {
             oldest_ = wrapList(best);
         }
     }
-    list_[next_] = w;
+    list_[next_] = list_[next_ + kListSize] = w;
     next_ = wrapList(next_);
     if (next_ == oldest_) oldest_ = wrapList(oldest_);
     return found;

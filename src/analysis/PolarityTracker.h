@@ -100,8 +100,13 @@ private:
     int32_t stretchBack_ = -1;
     bool searching_ = true;  // the last crossing with candidates matched none of them
     int32_t write_ = 0;
-    int32_t list_[kListSize] = {kNoPosition, kNoPosition, kNoPosition, kNoPosition, kNoPosition, kNoPosition,
-                                kNoPosition, kNoPosition, kNoPosition, kNoPosition, kNoPosition, kNoPosition};
+    // Every entry is kept twice, at k and k + kListSize, so that the list from any oldest_
+    // on is one run of slots.
+    int32_t list_[2 * kListSize] = {kNoPosition, kNoPosition, kNoPosition, kNoPosition, kNoPosition,
+                                    kNoPosition, kNoPosition, kNoPosition, kNoPosition, kNoPosition,
+                                    kNoPosition, kNoPosition, kNoPosition, kNoPosition, kNoPosition,
+                                    kNoPosition, kNoPosition, kNoPosition, kNoPosition, kNoPosition,
+                                    kNoPosition, kNoPosition, kNoPosition, kNoPosition};
     int32_t next_ = 0;
     int32_t oldest_ = 0;
 };

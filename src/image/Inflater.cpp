@@ -4,6 +4,10 @@
 
 #include "image/PngDecoder.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
 #error "the bit reader loads little-endian words"
 #endif
@@ -287,9 +291,6 @@ public:
     size_t produced() const { return base_ + static_cast<size_t>(op_ - out_); }
 
 private:
-    // The history a back-reference can reach.
-    static constexpr size_t kHistory = 32768;
-
     // Output past what is kept goes to this scratch space, over and over, so only its
     // amount is known; copies there write without reading, as their source may be gone.
     static constexpr size_t kScratch = 512;
@@ -303,8 +304,11 @@ private:
         handed_ = op_;
     }
 
-    // Hands the new output to the sink and keeps only the history at the window's
-    // start, so the room grows again up to the window or the limit.
+    // Hands the new output to the sink and starts the window's next lap at its start,
+    // up to the window or the limit. The history stays where it is: a back-reference
+    // reaching before the lap's start reads the end of the lap before, which is at
+    // least 32 KB long (the window is, less a copy that did not fit), so nothing it
+    // reaches has been written over yet.
     void slide() {
         if (!sink_) {
             base_ += static_cast<size_t>(op_ - out_);
@@ -315,12 +319,9 @@ private:
             return;
         }
         handOver();
-        const size_t used = static_cast<size_t>(op_ - out_);
-        const size_t keep = used < kHistory ? used : kHistory;
-        std::memmove(out_, op_ - keep, keep);
-        base_ += used - keep;
-        op_ = out_ + keep;
-        handed_ = op_;
+        lapEnd_ = static_cast<size_t>(op_ - out_);
+        base_ += lapEnd_;
+        op_ = handed_ = out_;
         const size_t left = totalLimit_ - base_;
         limit_ = out_ + (windowSize_ < left ? windowSize_ : left);
     }
@@ -507,23 +508,63 @@ private:
     }
 
     // Copies length bytes from distance back, repeating the pattern where they
-    // overlap. Whole words may spill up to 7 bytes past the end, into output that is
-    // written later or into the slack past the limit.
+    // overlap. Whole blocks may spill up to 15 bytes past the end, into output that is
+    // written later or into the slack past the limit. A block reads only bytes that
+    // earlier blocks have finished.
     static inline unsigned char* copyMatch(unsigned char* op, size_t distance, size_t length) {
         const unsigned char* src = op - distance;
         unsigned char* const end = op + length;
-        if (distance >= 8) {
+        if (distance >= 16) {
+            do {
+                copy16(op, src);
+                op += 16;
+                src += 16;
+            } while (op < end);
+        } else if (distance >= 8) {
             do {
                 std::memcpy(op, src, 8);
                 op += 8;
                 src += 8;
             } while (op < end);
         } else if (distance == 1) {
-            std::memset(op, *src, length);
+            // Runs of one byte are most of what scanlines of flat areas inflate to.
+            fill16(op, end, *src);
         } else {
             while (op < end) *op++ = *src++;
         }
         return end;
+    }
+
+    // A back-reference, within the history, that reaches before the window's lap: its
+    // first bytes are the end of the lap before, the rest follow from this lap's start.
+    // The two parts of the window it reads and writes first lie more than a copy apart.
+    unsigned char* copyAcrossLap(unsigned char* op, size_t distance, size_t length) const {
+        const size_t back = distance - static_cast<size_t>(op - out_);
+        const size_t first = back < length ? back : length;
+        std::memcpy(op, out_ + lapEnd_ - back, first);
+        op += first;
+        return first < length ? copyMatch(op, distance, length - first) : op;
+    }
+
+    static inline void copy16(unsigned char* to, const unsigned char* from) {
+#if defined(__SSE2__)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+#else
+        std::memcpy(to, from, 16);
+#endif
+    }
+
+    static inline void fill16(unsigned char* op, unsigned char* end, unsigned char value) {
+#if defined(__SSE2__)
+        const __m128i v = _mm_set1_epi8(static_cast<char>(value));
+        do {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(op), v);
+            op += 16;
+        } while (op < end);
+#else
+        std::memset(op, value, static_cast<size_t>(end - op));
+#endif
     }
 
     int huffmanBlock(const Tables& t) {
@@ -616,7 +657,8 @@ private:
                     flush();
                     return kPngDistanceBeforeStart;
                 }
-                op = copyMatch(op, distance, length);
+                op = distance > static_cast<size_t>(op - out_) ? copyAcrossLap(op, distance, length)
+                                                               : copyMatch(op, distance, length);
             }
             flush();
         }
@@ -701,6 +743,8 @@ private:
             if (discarding_) {
                 std::memset(op, 0, left);
                 op += left;
+            } else if (distance > static_cast<size_t>(op - out_)) {
+                op = copyAcrossLap(op, distance, left);
             } else {
                 op = copyMatch(op, distance, left);
             }
@@ -730,7 +774,8 @@ private:
     unsigned char* limit_;
     InflateSink* sink_;
     unsigned char* handed_;  // output before this is with the sink
-    size_t base_ = 0;        // output that has left the window
+    size_t base_ = 0;        // output before the window's lap (or what is kept)
+    size_t lapEnd_ = 0;      // where the window's lap before this one ended
     size_t totalLimit_;
     size_t windowSize_;
     bool discarding_ = false;

@@ -7,7 +7,7 @@ namespace jt {
 namespace image {
 
 // Bytes the output buffer must hold beyond the limit: match copies write whole
-// 8-byte words and may run up to this far past the last byte they own.
+// blocks of up to 16 bytes and may run up to 15 bytes past the last byte they own.
 constexpr size_t kInflateSlack = 16;
 
 // Checks the two zlib header bytes of in[0, size). Returns 0 or a PngError code.

@@ -11,6 +11,10 @@
 #include <emmintrin.h>
 #endif
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "pixels are assembled as little-endian words"
+#endif
+
 namespace {
 
 using jt::image::checkZlibHeader;
@@ -177,6 +181,10 @@ uint64_t scanlineBytes(const PngInfo& info) {
 
 // ---- Stage 4: scanline filters ---------------------------------------------------
 
+// Every filter works bytewise with a lag of one whole pixel, so its result for a byte
+// depends only on the bytes at the same place in earlier pixels. The unfilters below
+// read the filtered bytes from src and write dst, which may be src itself.
+
 inline unsigned char paeth(int a, int b, int c) {
     const int pa = b > c ? b - c : c - b;  // |p - a| with p = a + b - c
     const int pb = a > c ? a - c : c - a;
@@ -187,20 +195,51 @@ inline unsigned char paeth(int a, int b, int c) {
 }
 
 #if defined(__SSE2__)
-// Paeth on eight lanes of 16-bit values; same choice rule as paeth().
-inline __m128i paethVector(__m128i a, __m128i b, __m128i c) {
+// Paeth on eight lanes of 16-bit values, with the same choice as paeth(), split into
+// what depends on the left neighbour a and what does not, so that a row's chain from
+// one pixel to the next is a few comparisons long. With d = a - c and e = b - c, a is
+// chosen unless lo < d < hi, where lo = min(e, -2e) and hi = max(e, -2e). Otherwise b
+// is chosen when |d| <= |d + e|: for e > 0 that is a >= c - floor(e / 2), for e < 0
+// a <= c + floor(-e / 2) (for e = 0, a is always chosen).
+struct PaethBounds {
+    __m128i low, high;  // a is chosen unless it lies strictly between these
+    __m128i flip;       // all ones where e < 0, which mirrors the comparison for c
+    __m128i under;      // then c where (a ^ flip) < under, else b
+    __m128i b, e;
+};
+
+inline PaethBounds paethBounds(__m128i b, __m128i c) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i pa0 = _mm_sub_epi16(b, c);
-    const __m128i pb0 = _mm_sub_epi16(a, c);
-    const __m128i pc0 = _mm_add_epi16(pa0, pb0);
-    const __m128i pa = _mm_max_epi16(pa0, _mm_sub_epi16(zero, pa0));
-    const __m128i pb = _mm_max_epi16(pb0, _mm_sub_epi16(zero, pb0));
-    const __m128i pc = _mm_max_epi16(pc0, _mm_sub_epi16(zero, pc0));
-    // Choose a when pa <= pb and pa <= pc; else b when pb <= pc; else c.
-    const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
-    const __m128i notB = _mm_cmpgt_epi16(pb, pc);
-    const __m128i bc = _mm_or_si128(_mm_and_si128(notB, c), _mm_andnot_si128(notB, b));
+    const __m128i e = _mm_sub_epi16(b, c);
+    const __m128i minus2e = _mm_sub_epi16(zero, _mm_add_epi16(e, e));
+    PaethBounds p;
+    p.low = _mm_add_epi16(c, _mm_min_epi16(e, minus2e));
+    p.high = _mm_add_epi16(c, _mm_max_epi16(e, minus2e));
+    // For e < 0, a > c + floor(-e / 2) is ~a < ~(c - ceil(e / 2)), and ceil(e / 2) is
+    // (e + 1) >> 1 there.
+    p.flip = _mm_cmpgt_epi16(zero, e);
+    p.under = _mm_xor_si128(_mm_sub_epi16(c, _mm_srai_epi16(_mm_sub_epi16(e, p.flip), 1)), p.flip);
+    p.b = b;
+    p.e = e;
+    return p;
+}
+
+inline __m128i paethPredict(const PaethBounds& p, __m128i a) {
+    const __m128i notA = _mm_and_si128(_mm_cmpgt_epi16(a, p.low), _mm_cmpgt_epi16(p.high, a));
+    const __m128i pickC = _mm_cmpgt_epi16(p.under, _mm_xor_si128(a, p.flip));
+    const __m128i bc = _mm_sub_epi16(p.b, _mm_and_si128(pickC, p.e));
     return _mm_or_si128(_mm_and_si128(notA, bc), _mm_andnot_si128(notA, a));
+}
+
+// The low byte of x + pred in each 16-bit lane: a sample unfiltered, ready to be the
+// next pixel's a.
+inline __m128i addBytes16(__m128i x, __m128i pred) {
+    return _mm_and_si128(_mm_add_epi16(x, pred), _mm_set1_epi16(0x00FF));
+}
+
+// The truncating average of bytes: the rounding-up one less the lost low bit.
+inline __m128i averageDown(__m128i a, __m128i b) {
+    return _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(1)));
 }
 
 inline __m128i load32(const unsigned char* p) {
@@ -220,10 +259,14 @@ inline void store24(unsigned char* p, __m128i v) {
 }
 inline __m128i load64(const unsigned char* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
 inline void store64(unsigned char* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i load128(const unsigned char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void store128(unsigned char* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
 // Pixels of 2 to 8 bytes (grey with alpha and 16-bit grey, RGB8, RGBA8, RGB16, RGBA16)
 // go through the vector paths one whole pixel per step. Pixels of 2, 3 and 6 bytes are
-// loaded as 4, 4 and 8: the scanline buffers have room behind them, and the extra
+// loaded as 4, 4 and 8: every source and row buffer has room behind it, and the extra
 // lanes are never stored.
 template <int B>
 constexpr bool kVectorPixel = B == 2 || B == 3 || B == 4 || B == 6 || B == 8;
@@ -252,73 +295,79 @@ inline void storePixel(unsigned char* p, __m128i v) {
 }
 #endif
 
+// The bytes of the row above added in; it has no lag, so it runs on whole vectors.
+inline void unfilterUp(unsigned char* dst, const unsigned char* src, const unsigned char* prev, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) store128(dst + i, _mm_add_epi8(load128(src + i), load128(prev + i)));
+#endif
+    for (; i < n; ++i) dst[i] = static_cast<unsigned char>(src[i] + prev[i]);
+}
+
 template <int B>
-void unfilterRow(unsigned char* row, const unsigned char* prev, size_t n, int type) {
+void unfilterRow(unsigned char* dst, const unsigned char* src, const unsigned char* prev, size_t n,
+                 int type) {
     switch (type) {
         case 0:
+            if (dst != src) std::memcpy(dst, src, n);
             return;
         case 1: {
+            const size_t head = n < B ? n : B;
+            for (size_t i = 0; i < head; ++i) dst[i] = src[i];
             size_t i = B;
 #if defined(__SSE2__)
             if constexpr (kVectorPixel<B>) {
-                __m128i a = loadPixel<B>(row);
+                __m128i a = loadPixel<B>(dst);
                 for (; i + B <= n; i += B) {
-                    a = _mm_add_epi8(a, loadPixel<B>(row + i));
-                    storePixel<B>(row + i, a);
+                    a = _mm_add_epi8(a, loadPixel<B>(src + i));
+                    storePixel<B>(dst + i, a);
                 }
             }
 #endif
-            for (; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - B]);
+            for (; i < n; ++i) dst[i] = static_cast<unsigned char>(src[i] + dst[i - B]);
             return;
         }
         case 2:
-            for (size_t i = 0; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + prev[i]);
+            unfilterUp(dst, src, prev, n);
             return;
         case 3: {
             const size_t head = n < B ? n : B;
-            for (size_t i = 0; i < head; ++i) row[i] = static_cast<unsigned char>(row[i] + (prev[i] >> 1));
+            for (size_t i = 0; i < head; ++i) dst[i] = static_cast<unsigned char>(src[i] + (prev[i] >> 1));
             size_t i = B;
 #if defined(__SSE2__)
             if constexpr (kVectorPixel<B>) {
-                // The rounding-up average less the lost low bit is the truncating one.
-                const __m128i one = _mm_set1_epi8(1);
-                __m128i a = loadPixel<B>(row);
+                __m128i a = loadPixel<B>(dst);
                 for (; i + B <= n; i += B) {
-                    const __m128i b = loadPixel<B>(prev + i);
-                    const __m128i avg =
-                        _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), one));
-                    a = _mm_add_epi8(loadPixel<B>(row + i), avg);
-                    storePixel<B>(row + i, a);
+                    a = _mm_add_epi8(loadPixel<B>(src + i), averageDown(a, loadPixel<B>(prev + i)));
+                    storePixel<B>(dst + i, a);
                 }
             }
 #endif
-            for (; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + ((row[i - B] + prev[i]) >> 1));
+            for (; i < n; ++i) dst[i] = static_cast<unsigned char>(src[i] + ((dst[i - B] + prev[i]) >> 1));
             return;
         }
         default: {
             const size_t head = n < B ? n : B;
-            for (size_t i = 0; i < head; ++i) row[i] = static_cast<unsigned char>(row[i] + prev[i]);
+            for (size_t i = 0; i < head; ++i) dst[i] = static_cast<unsigned char>(src[i] + prev[i]);
             size_t i = B;
 #if defined(__SSE2__)
             if constexpr (kVectorPixel<B>) {
                 // One pixel per step, all its bytes at once (eight 16-bit lanes hold the
                 // widest pixel).
                 const __m128i zero = _mm_setzero_si128();
-                __m128i a = _mm_unpacklo_epi8(loadPixel<B>(row), zero);
+                __m128i a = _mm_unpacklo_epi8(loadPixel<B>(dst), zero);
                 __m128i c = _mm_unpacklo_epi8(loadPixel<B>(prev), zero);
                 for (; i + B <= n; i += B) {
                     const __m128i b = _mm_unpacklo_epi8(loadPixel<B>(prev + i), zero);
-                    const __m128i x = loadPixel<B>(row + i);
-                    const __m128i pred = paethVector(a, b, c);
-                    const __m128i out = _mm_add_epi8(x, _mm_packus_epi16(pred, zero));
-                    storePixel<B>(row + i, out);
-                    a = _mm_unpacklo_epi8(out, zero);
+                    const __m128i x = _mm_unpacklo_epi8(loadPixel<B>(src + i), zero);
+                    a = addBytes16(x, paethPredict(paethBounds(b, c), a));
+                    storePixel<B>(dst + i, _mm_packus_epi16(a, zero));
                     c = b;
                 }
             }
 #endif
             for (; i < n; ++i)
-                row[i] = static_cast<unsigned char>(row[i] + paeth(row[i - B], prev[i], prev[i - B]));
+                dst[i] = static_cast<unsigned char>(src[i] + paeth(dst[i - B], prev[i], prev[i - B]));
             return;
         }
     }
@@ -326,16 +375,20 @@ void unfilterRow(unsigned char* row, const unsigned char* prev, size_t n, int ty
 
 // The first scanline of a pass sees a previous scanline of zeros.
 template <int B>
-void unfilterFirstRow(unsigned char* row, size_t n, int type) {
+void unfilterFirstRow(unsigned char* dst, const unsigned char* src, size_t n, int type) {
+    if (dst != src) {
+        const size_t head = type == 0 || type == 2 ? n : n < B ? n : B;
+        std::memcpy(dst, src, head);
+    }
     if (type == 1 || type == 4) {  // Paeth with b = c = 0 always picks a
-        for (size_t i = B; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - B]);
+        for (size_t i = B; i < n; ++i) dst[i] = static_cast<unsigned char>(src[i] + dst[i - B]);
     } else if (type == 3) {
-        for (size_t i = B; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + (row[i - B] >> 1));
+        for (size_t i = B; i < n; ++i) dst[i] = static_cast<unsigned char>(src[i] + (dst[i - B] >> 1));
     }
 }
 
-using UnfilterFn = void (*)(unsigned char*, const unsigned char*, size_t, int);
-using UnfilterFirstFn = void (*)(unsigned char*, size_t, int);
+using UnfilterFn = void (*)(unsigned char*, const unsigned char*, const unsigned char*, size_t, int);
+using UnfilterFirstFn = void (*)(unsigned char*, const unsigned char*, size_t, int);
 
 void unfilterFns(int bytesPerPixel, UnfilterFn& f, UnfilterFirstFn& first) {
     switch (bytesPerPixel) {
@@ -365,6 +418,157 @@ void unfilterFns(int bytesPerPixel, UnfilterFn& f, UnfilterFirstFn& first) {
             break;
     }
 }
+
+// The high byte of every 16-bit sample, in order: dst[j] = src[2j] for j < n / 2.
+void highBytes(unsigned char* dst, const unsigned char* src, size_t n) {
+    const size_t half = n / 2;
+    size_t j = 0;
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi16(0x00FF);
+    for (; j + 16 <= half; j += 16) {
+        const __m128i first = _mm_and_si128(load128(src + 2 * j), low);
+        const __m128i second = _mm_and_si128(load128(src + 2 * j + 16), low);
+        store128(dst + j, _mm_packus_epi16(first, second));
+    }
+#endif
+    for (; j < half; ++j) dst[j] = src[2 * j];
+}
+
+#if defined(__SSE2__)
+// ---- RGBA scanlines unfiltered straight into the output ---------------------------
+
+// The filtered samples of an RGBA scanline as 8-bit samples in the output's byte
+// order, four pixels or one at a time. Because the filters are bytewise with a lag of
+// whole pixels, unfiltering commutes with putting each pixel's bytes in another order,
+// and with keeping only the high byte of each 16-bit sample (the only byte that
+// reaches the output): high bytes are unfiltered from high bytes alone.
+template <bool Wide, bool Swap>
+struct RgbaSource {
+    static constexpr size_t kPixelBytes = Wide ? 8 : 4;
+
+    // Exchanges bytes 0 and 2 of each pixel: RGBA to BGRA.
+    static __m128i order(__m128i v) {
+        if constexpr (!Swap) return v;
+        const __m128i ga = _mm_and_si128(v, _mm_set1_epi32(static_cast<int>(0xFF00FF00u)));
+        const __m128i rb = _mm_and_si128(v, _mm_set1_epi32(0x00FF00FF));
+        return _mm_or_si128(ga, _mm_or_si128(_mm_slli_epi32(rb, 16), _mm_srli_epi32(rb, 16)));
+    }
+    static __m128i four(const unsigned char* p) {
+        if constexpr (Wide) {
+            const __m128i low = _mm_set1_epi16(0x00FF);
+            return order(
+                _mm_packus_epi16(_mm_and_si128(load128(p), low), _mm_and_si128(load128(p + 16), low)));
+        } else {
+            return order(load128(p));
+        }
+    }
+    // The pixel in the low four bytes.
+    static __m128i one(const unsigned char* p) {
+        if constexpr (Wide) {
+            const __m128i high = _mm_and_si128(load64(p), _mm_set1_epi16(0x00FF));
+            return order(_mm_packus_epi16(high, high));
+        } else {
+            return order(load32(p));
+        }
+    }
+};
+
+// Unfilters the scanline src of w pixels into the output row dst, against the output
+// row above (prev; null for the first row, which sees zeros above it).
+template <class Source>
+void unfilterRgbaRow(unsigned char* dst, const unsigned char* src, const unsigned char* prev, size_t w,
+                     int type) {
+    constexpr size_t P = Source::kPixelBytes;
+    if (!prev) {
+        if (type == 2)
+            type = 0;  // zeros above add nothing
+        else if (type == 4)
+            type = 1;  // Paeth with b = c = 0 always picks a
+    }
+    const __m128i zero = _mm_setzero_si128();
+    size_t k = 0;
+    switch (type) {
+        case 0:
+            for (; k + 4 <= w; k += 4) store128(dst + 4 * k, Source::four(src + P * k));
+            for (; k < w; ++k) store32(dst + 4 * k, Source::one(src + P * k));
+            return;
+        case 1: {
+            // Four pixels at once: the sums of the pixels before each, in two steps,
+            // plus the last pixel of the group before in every lane.
+            __m128i last = zero;
+            for (; k + 4 <= w; k += 4) {
+                __m128i x = Source::four(src + P * k);
+                x = _mm_add_epi8(x, _mm_slli_si128(x, 4));
+                x = _mm_add_epi8(x, _mm_slli_si128(x, 8));
+                x = _mm_add_epi8(x, last);
+                store128(dst + 4 * k, x);
+                last = _mm_shuffle_epi32(x, 0xFF);
+            }
+            for (; k < w; ++k) {
+                last = _mm_add_epi8(last, Source::one(src + P * k));
+                store32(dst + 4 * k, last);
+            }
+            return;
+        }
+        case 2:
+            for (; k + 4 <= w; k += 4)
+                store128(dst + 4 * k, _mm_add_epi8(Source::four(src + P * k), load128(prev + 4 * k)));
+            for (; k < w; ++k)
+                store32(dst + 4 * k, _mm_add_epi8(Source::one(src + P * k), load32(prev + 4 * k)));
+            return;
+        case 3: {
+            __m128i a = zero;
+            for (; k + 4 <= w; k += 4) {
+                __m128i x = Source::four(src + P * k);
+                __m128i b = prev ? load128(prev + 4 * k) : zero;
+                for (int j = 0; j < 4; ++j) {
+                    a = _mm_add_epi8(x, averageDown(a, b));
+                    store32(dst + 4 * (k + j), a);
+                    x = _mm_srli_si128(x, 4);
+                    b = _mm_srli_si128(b, 4);
+                }
+            }
+            for (; k < w; ++k) {
+                const __m128i b = prev ? load32(prev + 4 * k) : zero;
+                a = _mm_add_epi8(Source::one(src + P * k), averageDown(a, b));
+                store32(dst + 4 * k, a);
+            }
+            return;
+        }
+        default: {
+            // a, b, c and the filtered bytes x in 16-bit lanes, one pixel in the low four.
+            __m128i a = zero, c = zero;
+            auto step = [&](__m128i x, __m128i b, unsigned char* out) {
+                a = addBytes16(x, paethPredict(paethBounds(b, c), a));
+                store32(out, _mm_packus_epi16(a, a));
+                c = b;
+            };
+            for (; k + 4 <= w; k += 4) {
+                const __m128i x = Source::four(src + P * k);
+                const __m128i b = load128(prev + 4 * k);
+                const __m128i x01 = _mm_unpacklo_epi8(x, zero), x23 = _mm_unpackhi_epi8(x, zero);
+                const __m128i b01 = _mm_unpacklo_epi8(b, zero), b23 = _mm_unpackhi_epi8(b, zero);
+                step(x01, b01, dst + 4 * k);
+                step(_mm_srli_si128(x01, 8), _mm_srli_si128(b01, 8), dst + 4 * k + 4);
+                step(x23, b23, dst + 4 * k + 8);
+                step(_mm_srli_si128(x23, 8), _mm_srli_si128(b23, 8), dst + 4 * k + 12);
+            }
+            for (; k < w; ++k)
+                step(_mm_unpacklo_epi8(Source::one(src + P * k), zero),
+                     _mm_unpacklo_epi8(load32(prev + 4 * k), zero), dst + 4 * k);
+            return;
+        }
+    }
+}
+
+using RgbaRowFn = void (*)(unsigned char*, const unsigned char*, const unsigned char*, size_t, int);
+
+RgbaRowFn rgbaRowFn(int depth, bool bgra) {
+    if (depth == 16)
+        return bgra ? unfilterRgbaRow<RgbaSource<true, true>> : unfilterRgbaRow<RgbaSource<true, false>>;
+    return bgra ? unfilterRgbaRow<RgbaSource<false, true>> : unfilterRgbaRow<RgbaSource<false, false>>;
+}
+#endif
 
 // ---- Stage 5: conversion to 8-bit RGBA (or BGRA for the bitmap words) -------------
 
@@ -433,6 +637,17 @@ struct Converter {
                 }
                 return;
             case 2 * 32 + 8:
+                if (!keyDefined) {
+                    // A pixel read as one word; its fourth byte (the next pixel's first, or
+                    // the room behind the row) gives way to the alpha.
+                    for (uint32_t i = 0; i < count; ++i, src += 3, dst += step) {
+                        uint32_t v;
+                        std::memcpy(&v, src, 4);
+                        v = bgra ? (v & 0xFF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu) : v & 0xFFFFFFu;
+                        put(dst, v | 0xFF000000u);
+                    }
+                    return;
+                }
                 for (uint32_t i = 0; i < count; ++i, src += 3, dst += step) {
                     dst[ri] = src[0];
                     dst[1] = src[1];
@@ -510,7 +725,12 @@ struct Converter {
 // ---- Stage 4 + 5 on the scanlines as they are inflated ---------------------------
 
 // Cuts the inflated bytes into scanlines, pass by pass, and unfilters and converts
-// each as soon as it is whole: only the current and the previous scanline are held.
+// each as soon as it is whole. A scanline that lies whole in the piece handed over is
+// read where it lies; only one cut by the end of a piece is gathered first.
+// Non-interlaced RGBA goes straight into the output, each row unfiltered against the
+// output row above; every other class keeps its current and previous scanline
+// unfiltered (16-bit samples as their high bytes alone where no transparency key needs
+// the low ones) and converts from there.
 // A bad palette index only counts when no scanline has a bad filter type, as if every
 // scanline were unfiltered before any pixel was converted; bytes after the last
 // scanline are ignored.
@@ -519,36 +739,59 @@ public:
     // capacity: the most the stream can give. A scanline longer than that can never be
     // whole, so no buffer is made longer: a huge header over a short stream claims no
     // more memory than the stream could fill.
-    Scanlines(const PngInfo& info, bool bgra, unsigned char* out, uint64_t capacity)
-        : info_(info), convert_(info, bgra), out_(out), capacity_(capacity), convertPixels_(out != nullptr) {
+    // The scanlines handed over never lie inside the output rows still to be written
+    // by the direct path: only non-RGBA images are inflated into the output itself.
+    // piecewise: the bytes come in pieces that may end inside a scanline (otherwise
+    // all of them at once).
+    Scanlines(const PngInfo& info, bool bgra, unsigned char* out, uint64_t capacity, bool piecewise)
+        : info_(info),
+          convert_(reduced(info), bgra),
+          out_(out),
+          capacity_(capacity),
+          convertPixels_(out != nullptr) {
         count_ = passesOf(info, passes_);
-        unfilterFns((info.bitsPerPixel + 7) / 8, unfilter_, unfilterFirst_);
         imageStride_ = static_cast<size_t>(info.width) * 4;
+#if defined(__SSE2__)
+        if (info.colourType == 6 && info.interlaceMethod == 0) direct_ = rgbaRowFn(info.bitDepth, bgra);
+#endif
+        reduce_ = info.bitDepth == 16 && !info.keyDefined;
+        unfilterFns((info.bitsPerPixel / (reduce_ ? 2 : 1) + 7) / 8, unfilter_, unfilterFirst_);
         uint64_t widest = 0;
         for (int i = 0; i < count_; ++i) {
             const uint64_t n = rowBytes(passes_[i].width, info.bitsPerPixel);
             widest = n > widest ? n : widest;
         }
-        // Room behind each scanline for the widest vector load.
-        const size_t stride = static_cast<size_t>(1 + widest < capacity_ ? 1 + widest : capacity_) + 16;
-        rows_.reset(new (std::nothrow) unsigned char[2 * stride]);
-        if (!rows_) return;
-        current_ = rows_.get();
-        previous_ = rows_.get() + stride;
+        // Room behind each buffer for the widest vector load.
+        const size_t line = static_cast<size_t>(1 + widest < capacity_ ? 1 + widest : capacity_) + 16;
+        const size_t cut = piecewise ? line : 0, rows = direct_ ? 0 : line;
+        buffers_.reset(new (std::nothrow) unsigned char[cut + 2 * rows]);
+        if (!buffers_) return;
+        gathered_ = buffers_.get();
+        current_ = gathered_ + cut;
+        previous_ = current_ + rows;
         nextPass();
     }
 
-    bool ready() const { return rows_ != nullptr; }
+    bool ready() const { return buffers_ != nullptr; }
 
     void take(const unsigned char* data, size_t size) override {
         while (size && !done_) {
-            const size_t want = 1 + n_ - filled_;
-            const size_t k = size < want ? size : want;
-            std::memcpy(current_ + filled_, data, k);
+            const size_t length = 1 + n_;
+            if (filled_ == 0 && size >= length) {
+                finishRow(data);
+                data += length;
+                size -= length;
+                continue;
+            }
+            const size_t k = size < length - filled_ ? size : length - filled_;
+            std::memcpy(gathered_ + filled_, data, k);
             filled_ += k;
             data += k;
             size -= k;
-            if (filled_ == 1 + n_) finishRow();
+            if (filled_ == length) {
+                filled_ = 0;
+                finishRow(gathered_);
+            }
         }
     }
 
@@ -560,6 +803,17 @@ public:
     }
 
 private:
+    // What the rows held are: the same header with 8-bit samples where only the high
+    // bytes are kept.
+    static PngInfo reduced(const PngInfo& info) {
+        PngInfo r = info;
+        if (r.bitDepth == 16 && !r.keyDefined) {
+            r.bitDepth = 8;
+            r.bitsPerPixel /= 2;
+        }
+        return r;
+    }
+
     void nextPass() {
         y_ = 0;
         havePrevious_ = false;
@@ -574,36 +828,53 @@ private:
         done_ = true;
     }
 
-    void finishRow() {
-        filled_ = 0;
-        const int type = current_[0];
+    // line: the filter type, then n_ filtered bytes.
+    void finishRow(const unsigned char* line) {
+        const int type = line[0];
         if (type > 4) {
             error_ = kPngFilterType;
             done_ = true;
             return;
         }
-        unsigned char* row = current_ + 1;
-        if (havePrevious_)
-            unfilter_(row, previous_ + 1, n_, type);
-        else
-            unfilterFirst_(row, n_, type);
+        // Unfiltered bytes only matter for the pixels they give.
         if (convertPixels_) {
             const Pass& ps = passes_[pass_];
             unsigned char* dst =
                 out_ + (static_cast<size_t>(ps.y0) + static_cast<size_t>(y_) * ps.dy) * imageStride_ +
                 static_cast<size_t>(ps.x0) * 4;
-            convert_.row(row, ps.width, dst, static_cast<size_t>(ps.dx) * 4);
-            if (convert_.badIndex) convertPixels_ = false;
+            if (direct_) {
+                direct_(dst, line + 1, y_ ? dst - imageStride_ : nullptr, ps.width, type);
+            } else {
+                const unsigned char* src = line + 1;
+                size_t n = n_;
+                if (reduce_) {
+                    highBytes(current_, src, n);
+                    src = current_;
+                    n /= 2;
+                }
+                if (havePrevious_)
+                    unfilter_(current_, src, previous_, n, type);
+                else
+                    unfilterFirst_(current_, src, n, type);
+                convert_.row(current_, ps.width, dst, static_cast<size_t>(ps.dx) * 4);
+                if (convert_.badIndex) convertPixels_ = false;
+                unsigned char* done = previous_;
+                previous_ = current_;
+                current_ = done;
+            }
         }
-        unsigned char* done = previous_;
-        previous_ = current_;
-        current_ = done;
         havePrevious_ = true;
         if (++y_ == passes_[pass_].height) nextPass();
     }
 
     const PngInfo& info_;
     Converter convert_;
+#if defined(__SSE2__)
+    RgbaRowFn direct_ = nullptr;
+#else
+    void (*direct_)(unsigned char*, const unsigned char*, const unsigned char*, size_t, int) = nullptr;
+#endif
+    bool reduce_ = false;
     UnfilterFn unfilter_ = nullptr;
     UnfilterFirstFn unfilterFirst_ = nullptr;
     Pass passes_[7];
@@ -611,8 +882,9 @@ private:
     int pass_ = -1;
     uint32_t y_ = 0;
     size_t n_ = 0;       // bytes of a scanline of the pass, after its filter byte
-    size_t filled_ = 0;  // bytes of the current scanline received
-    std::unique_ptr<unsigned char[]> rows_;
+    size_t filled_ = 0;  // bytes of a cut scanline gathered
+    std::unique_ptr<unsigned char[]> buffers_;
+    unsigned char* gathered_ = nullptr;  // a scanline cut by the end of a piece
     unsigned char* current_ = nullptr;
     unsigned char* previous_ = nullptr;
     bool havePrevious_ = false;
@@ -625,10 +897,14 @@ private:
 };
 
 // The inflated data passes through a window of this size (or less, when all of it
-// fits): small enough to stay in the cache, large enough that keeping the history
-// at each slide costs little.
-constexpr size_t kStreamWindow = size_t{256} << 10;
+// fits), used round and round. It is small enough that allocators keep its memory
+// when it is freed: a block of a few hundred KB goes back to the system, and the next
+// decode pays a page fault for every 4 KB of it again.
+constexpr size_t kStreamWindow = size_t{48} << 10;
 static_assert(kStreamWindow >= jt::image::kMinInflateWindow, "the window holds a back-reference's reach");
+// Scanlines up to this size that fit into the end of the output are inflated whole
+// there, costing no memory beyond the output.
+constexpr uint64_t kWholeInPlace = uint64_t{256} << 10;
 
 // Output memory: rgba bytes for decodePng, a JtBitmap for the loaders.
 struct RgbaTarget {
@@ -643,7 +919,8 @@ struct RgbaTarget {
 struct BitmapTarget {
     JtBitmap& bitmap;
     unsigned char* allocate(uint32_t w, uint32_t h) {
-        if (!bitmap.allocate(static_cast<int32_t>(w), static_cast<int32_t>(h))) return nullptr;
+        // The decode writes every pixel before it succeeds, and clears the bitmap when it fails.
+        if (!bitmap.allocateForOverwrite(static_cast<int32_t>(w), static_cast<int32_t>(h))) return nullptr;
         return reinterpret_cast<unsigned char*>(bitmap.pixels.get());
     }
     void clear() {
@@ -677,7 +954,12 @@ int decode(unsigned char* data, size_t size, PngInfo& info, Target& target, bool
     // place at the end of the output where each scanline is no wider than its row of
     // pixels: converting a row then never reaches a scanline not yet read. Larger ones
     // pass through a window while they are inflated.
-    const bool whole = needed <= capacity && needed <= kStreamWindow;
+    const uint64_t outBytes = pixels * 4, scanline = 1 + rowBytes(info.width, info.bitsPerPixel);
+    const uint64_t stored = needed + kInflateSlack;
+    const bool fitsInPlace = pixels && info.interlaceMethod == 0 && scanline <= w * 4 && stored <= outBytes &&
+                             w * 4 * (h - 1) <= outBytes - stored + (h - 1) * scanline;
+    const bool whole =
+        needed <= capacity && (needed <= kStreamWindow || (fitsInPlace && needed <= kWholeInPlace));
     std::unique_ptr<unsigned char[]> buffer;
     size_t window = 0;
     if (!whole) {
@@ -696,11 +978,7 @@ int decode(unsigned char* data, size_t size, PngInfo& info, Target& target, bool
     }
     unsigned char* inflated = nullptr;
     if (whole) {
-        const uint64_t outBytes = pixels * 4, scanline = 1 + rowBytes(info.width, info.bitsPerPixel);
-        const uint64_t stored = needed + kInflateSlack;
-        const bool inPlace = out && info.interlaceMethod == 0 && scanline <= w * 4 && stored <= outBytes &&
-                             w * 4 * (h - 1) <= outBytes - stored + (h - 1) * scanline;
-        if (inPlace) {
+        if (out && fitsInPlace) {
             inflated = out + (outBytes - stored);
         } else {
             buffer.reset(new (std::nothrow) unsigned char[static_cast<size_t>(stored)]);
@@ -711,7 +989,7 @@ int decode(unsigned char* data, size_t size, PngInfo& info, Target& target, bool
             inflated = buffer.get();
         }
     }
-    Scanlines lines(info, bgra, out, capacity);
+    Scanlines lines(info, bgra, out, capacity, !whole);
     if (!lines.ready()) {
         target.clear();
         return kPngTooLarge;

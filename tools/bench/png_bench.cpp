@@ -1,6 +1,8 @@
 // Our PNG decoder side by side with Debian's libpng and stb_image, all producing 8-bit
-// RGBA: on the PNG suite (every image that decodes) and on four larger images made
-// here with libpng's encoder at start-up. Throughput is MB of RGBA output per second.
+// RGBA: on the PNG suite (every image that decodes), on four larger images made here
+// with libpng's encoder at start-up, and on the three images the tuner's skin embeds,
+// decoded into bitmap words as its first instance decodes them (libpng set up for the
+// same byte order). Throughput is MB of RGBA output per second.
 // On our rows libpng decodes the same inputs in the same iterations, interleaved with
 // ours: the counter x_libpng is its time over ours (goal: at least 1.5). The
 // peak_memory rows give the most our decoder holds at once over the output's size,
@@ -26,7 +28,9 @@
 #include <string>
 #include <vector>
 
+#include "OrvaneResources.h"
 #include "image/PngDecoder.h"
+#include "platform/Platform.h"
 
 // ---- the decoder's memory: every operator new of the process, counted -----------
 
@@ -90,8 +94,9 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t n) {
     r->pos += n;
 }
 
-// libpng set up for the same output as ours; out is sized by the caller.
-bool decodeLibpng(const Bytes& file, unsigned char* out, std::vector<png_bytep>& rows) {
+// libpng set up for the same output as ours (blue first for bitmap words); out is
+// sized by the caller.
+bool decodeLibpng(const Bytes& file, unsigned char* out, std::vector<png_bytep>& rows, bool bgra) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     Reader reader{&file, 0};
@@ -104,6 +109,7 @@ bool decodeLibpng(const Bytes& file, unsigned char* out, std::vector<png_bytep>&
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
+    if (bgra) png_set_bgr(png);
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
@@ -123,30 +129,41 @@ struct Input {
 
 using Decoder = std::function<bool(const Input&)>;
 
-Decoder oursDecoder() {
+// Ours into RGBA bytes, or into a bitmap's words as the image loaders decode.
+int decodeOurs(unsigned char* data, size_t size, bool bitmap) {
+    PngInfo info;
+    if (bitmap) {
+        JtBitmap words;
+        const int code = decodePngToBitmap(data, size, info, words);
+        benchmark::DoNotOptimize(words.pixels.get());
+        return code;
+    }
+    std::unique_ptr<unsigned char[]> rgba;
+    const int code = decodePng(data, size, info, rgba);
+    benchmark::DoNotOptimize(rgba.get());
+    return code;
+}
+
+Decoder oursDecoder(bool bitmap) {
     auto scratch = std::make_shared<Bytes>();
-    return [scratch](const Input& in) {
+    return [scratch, bitmap](const Input& in) {
         // The decoder gathers its data in place, so it works on a fresh copy.
         scratch->assign(in.file.begin(), in.file.end());
-        PngInfo info;
-        std::unique_ptr<unsigned char[]> rgba;
-        const int code = decodePng(scratch->data(), scratch->size(), info, rgba);
-        benchmark::DoNotOptimize(rgba.get());
-        return code == kPngOk;
+        return decodeOurs(scratch->data(), scratch->size(), bitmap) == kPngOk;
     };
 }
 
-Decoder libpngDecoder() {
+Decoder libpngDecoder(bool bitmap) {
     auto rows = std::make_shared<std::vector<png_bytep>>();
-    return [rows](const Input& in) {
+    return [rows, bitmap](const Input& in) {
         std::unique_ptr<unsigned char[]> out(new unsigned char[in.outputBytes]);
-        const bool ok = decodeLibpng(in.file, out.get(), *rows);
+        const bool ok = decodeLibpng(in.file, out.get(), *rows, bitmap);
         benchmark::DoNotOptimize(out.get());
         return ok;
     };
 }
 
-Decoder stbDecoder() {
+Decoder stbDecoder(bool) {
     return [](const Input& in) {
         int w, h, n;
         unsigned char* p =
@@ -324,14 +341,36 @@ std::vector<Input> suite() {
     return out;
 }
 
+// The skin's three images, as the library embeds them.
+std::vector<Input> embedded() {
+    registerOrvaneResources();
+    std::vector<Input> out;
+    for (const char* name : {"VORL_BG", "HX_NOTE", "HX_METER"}) {
+        jt::platform::ResourceBytes resource;
+        if (!jt::platform::findResource(name, "PNG_FILE", resource)) continue;
+        Input in{name, Bytes(resource.data, resource.data + resource.size), 0};
+        int w, h, c;
+        if (!stbi_info_from_memory(in.file.data(), static_cast<int>(in.file.size()), &w, &h, &c)) continue;
+        in.outputBytes = size_t(w) * h * 4;
+        out.push_back(std::move(in));
+    }
+    return out;
+}
+
 const std::vector<std::vector<Input>>& workloads() {
     static const std::vector<std::vector<Input>> all = {
-        suite(), {photo()}, {strip16()}, {interlacedPalette()}, {photo16()}};
+        suite(), {photo()}, {strip16()}, {interlacedPalette()}, {photo16()}, embedded()};
     return all;
 }
-const char* const kWorkloadNames[] = {"suite", "photo_rgba8_1024", "strip_rgba16_256x2560",
-                                      "palette_adam7_1024", "photo_rgba16_4000x3000"};
+const char* const kWorkloadNames[] = {"suite",
+                                      "photo_rgba8_1024",
+                                      "strip_rgba16_256x2560",
+                                      "palette_adam7_1024",
+                                      "photo_rgba16_4000x3000",
+                                      "embedded_skin_images"};
 constexpr size_t kWorkloads = sizeof kWorkloadNames / sizeof kWorkloadNames[0];
+// Which workloads are decoded into bitmap words, as the image loaders decode them.
+constexpr bool kBitmapWords[kWorkloads] = {false, false, false, false, false, true};
 constexpr double kGoalTimesLibpng = 1.5;
 constexpr double kGoalPeakOverOutput = 1.5;
 
@@ -345,15 +384,15 @@ double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void run(benchmark::State& state, size_t workload, Decoder (*make)(), bool interleaved) {
+void run(benchmark::State& state, size_t workload, Decoder (*make)(bool), bool interleaved) {
     const auto& inputs = workloads()[workload];
     size_t bytes = 0, fileBytes = 0;
     for (const Input& in : inputs) {
         bytes += in.outputBytes;
         fileBytes += in.file.size();
     }
-    const Decoder d = make();
-    const Decoder peer = libpngDecoder();
+    const Decoder d = make(kBitmapWords[workload]);
+    const Decoder peer = libpngDecoder(kBitmapWords[workload]);
     if (!decodeAll(d, inputs)) {
         state.SkipWithError("an input did not decode");
         return;
@@ -395,9 +434,9 @@ void peakMemory(benchmark::State& state, size_t workload) {
             scratch.assign(in.file.begin(), in.file.end());
             const size_t before = gLiveBytes.load();
             gPeakBytes.store(before);
-            PngInfo info;
-            std::unique_ptr<unsigned char[]> rgba;
-            if (decodePng(scratch.data(), scratch.size(), info, rgba) != kPngOk || !in.outputBytes) continue;
+            if (decodeOurs(scratch.data(), scratch.size(), kBitmapWords[workload]) != kPngOk ||
+                !in.outputBytes)
+                continue;
             peaks += static_cast<double>(gPeakBytes.load() - before);
             outputs += static_cast<double>(in.outputBytes);
         }
