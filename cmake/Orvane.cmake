@@ -17,8 +17,9 @@ endif()
 # every build, so no fused or reassociated arithmetic.
 add_compile_options(-ffp-contract=off -fno-fast-math)
 # 32-bit x86: SSE2 doubles, since 80-bit x87 intermediates would round differently, and
-# a realigned stack, because hosts may call us on a 4-byte-aligned one.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
+# a realigned stack, because hosts may call us on a 4-byte-aligned one. A 64-bit host
+# compiling with -m32 (the instruction counter's build) gets the same.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86|x86_64|AMD64)$")
   add_compile_options(-msse2 -mfpmath=sse -mstackrealign)
 endif()
 # Windows plug-ins ship without symbols: the static runtime would bring its debug

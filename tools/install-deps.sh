@@ -9,7 +9,7 @@ PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libpng-dev libstb-dev libsndfile1-dev libaubio-dev
-  valgrind xvfb xauth imagemagick
+  valgrind g++-multilib xvfb xauth imagemagick
   wine wine32:i386 wine64
   fluidsynth fluid-soundfont-gm
   lmms:i386 lmms-vst-server:i386

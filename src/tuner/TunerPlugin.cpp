@@ -157,14 +157,33 @@ struct Loop {
     PreFilter filter;
     double* up;
     double* down;
+#if defined(__i386__)
+    // Eight vector registers cannot hold the filter's chain, the smoothing's chain and
+    // this pair too: the register allocator would leave the smoothed period in memory,
+    // lengthening its chain by a store-to-load forwarding every sample. The pair goes
+    // through memory instead, a store and a load that no chain waits for.
+    volatile __m128d before;
+#else
     __m128d before;
+#endif
     __m128d threshold;
 };
 
+#if defined(__i386__)
+// Without the smoothing there are registers to spare: the pair is a register again.
+struct SpareLoop {
+    PreFilter& filter;
+    double* up;
+    double* down;
+    __m128d before;
+    __m128d threshold;
+};
+#endif
+
 // One sample: filtered, stored at position w of both rings, and tested against both
 // thresholds. Returns the crossings (bit 0 positive, bit 1 negative).
-template <typename Sample>
-inline int sampleAt(Loop& loop, Sample left, Sample right, int32_t w) {
+template <typename L, typename Sample>
+inline int sampleAt(L& loop, Sample left, Sample right, int32_t w) {
     const double y = loop.filter.step(static_cast<double>(left) + static_cast<double>(right));
     const __m128d v = _mm_xor_pd(_mm_set1_pd(y), _mm_set_pd(-0.0, 0.0));
     _mm_store_sd(loop.up + w, v);
@@ -177,9 +196,9 @@ inline int sampleAt(Loop& loop, Sample left, Sample right, int32_t w) {
 
 // Up to n samples that need no event unless they cross. Returns how many went by
 // before one crossed (n when none did), and that one's crossings in crossed.
-template <bool Smooth, typename Sample>
-inline int32_t quietRun(Loop& loop, TuningResult::Block& result, double accepted, const Sample* left,
-                        const Sample* right, int32_t n, int& crossed) {
+template <bool Smooth, typename L, typename Sample>
+inline int32_t quietSamples(L& loop, TuningResult::Block& result, double accepted, const Sample* left,
+                            const Sample* right, int32_t n, int& crossed) {
     // Two at a time, so that the filter's and the trackers' previous values need not
     // be moved into place after every sample.
     int32_t k = 0;
@@ -197,6 +216,20 @@ inline int32_t quietRun(Loop& loop, TuningResult::Block& result, double accepted
         if (Smooth) result.smooth(accepted);
     }
     return n;
+}
+
+template <bool Smooth, typename Sample>
+inline int32_t quietRun(Loop& loop, TuningResult::Block& result, double accepted, const Sample* left,
+                        const Sample* right, int32_t n, int& crossed) {
+#if defined(__i386__)
+    if (!Smooth) {
+        SpareLoop spare{loop.filter, loop.up, loop.down, loop.before, loop.threshold};
+        const int32_t passed = quietSamples<false>(spare, result, accepted, left, right, n, crossed);
+        loop.before = spare.before;
+        return passed;
+    }
+#endif
+    return quietSamples<Smooth>(loop, result, accepted, left, right, n, crossed);
 }
 
 // The block's audio, four frames at a time: both inputs of a stretch are read before

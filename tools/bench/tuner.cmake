@@ -9,6 +9,13 @@ if(WIN32)
     target_include_directories(tuner_bench PRIVATE "${CMAKE_SOURCE_DIR}/tests")
     add_dependencies(tuner_bench Orvane)
   endif()
+elseif(ORVANE_COUNTER_ONLY)
+  # The tuner only: there is no 32-bit aubio to set against it.
+  add_executable(tuner_instructions ${CMAKE_CURRENT_LIST_DIR}/tuner_instructions.cpp)
+  target_include_directories(tuner_instructions PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tools"
+                             "${CMAKE_SOURCE_DIR}/tests")
+  target_compile_definitions(tuner_instructions PRIVATE ORVANE_TUNER_ONLY)
+  target_link_libraries(tuner_instructions PRIVATE orvane_tuner)
 elseif(NOT ORVANE_SANITIZE AND NOT ORVANE_TSAN AND NOT ORVANE_FUZZ)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(AUBIO REQUIRED IMPORTED_TARGET aubio)

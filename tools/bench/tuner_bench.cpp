@@ -4,8 +4,10 @@
 // in an order that rotates, and the figures are medians over the repetitions. The
 // tuner runs in blocks of 1, 16, 64, 512 and 4096 frames, the peers with a hop of 512
 // frames on the left + right sum. Natively the tuner is the effect class; in the 32-bit
-// Windows build it is Orvane.dll, loaded and driven through its exports, and the
-// figures are set against the native peers' when run-benchmarks.sh hands them over.
+// Windows build it is Orvane.dll, loaded and driven through its exports, and its
+// figures are set against the native ones: run-benchmarks.sh runs both at once, taking
+// turns repetition by repetition (bench/Pairing.h), and the 32-bit counters are medians
+// of the per-repetition ratios to the native repetition just before.
 //
 // Counters are ns per frame (copy, b1 ... b4096, schmitt, yinfft) and medians of the
 // per-repetition ratios (x_schmitt: b512 / schmitt; x16: b16 / b512); the label says
@@ -16,14 +18,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/Pairing.h"
 #include "bench/tuner_signals.h"
 
 #if defined(_WIN32)
@@ -51,6 +52,30 @@ constexpr double kNoiseGoal = 0.7;       // white and pink noise, tuner / schmit
 constexpr double kSmallBlockGoal = 1.1;  // 16-frame blocks / 512-frame blocks, per frame
 constexpr double kWineGoal = 1.3;        // the 32-bit figure / the native figure
 
+#if defined(_WIN32)
+constexpr bool kNativeSide = false;
+#else
+constexpr bool kNativeSide = true;
+#endif
+
+pairing::Pairing& pairs() {
+    static pairing::Pairing p(kNativeSide);
+    return p;
+}
+
+// Repetitions of each benchmark when the two builds take turns: both must run as many.
+int64_t pairedRepetitions() {
+    const char* text = std::getenv("ORVANE_PAIRED_REPETITIONS");
+    const long n = text ? std::atol(text) : 0;
+    return n > 0 && n <= pairing::kMaxRepetitions ? n : 300;
+}
+
+uint32_t nameId(const std::string& name) {
+    uint32_t h = 2166136261u;
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
 struct Contestant {
     std::string name;
     std::function<void(const float* left, const float* right, size_t frames)> run;
@@ -69,8 +94,10 @@ VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPt
 // Orvane.dll as a host drives it: entry point, open, rate, block size, resume.
 class PluginTuner {
 public:
-    PluginTuner(double rate, int block) {
-        module_ = LoadLibraryA(ORVANE_PLUGIN_DLL);
+    PluginTuner(double rate, int block, const char* library = nullptr) {
+        // ORVANE_LIBRARY: another build than the one beside this benchmark.
+        const char* chosen = std::getenv("ORVANE_LIBRARY");
+        module_ = LoadLibraryA(library ? library : chosen ? chosen : ORVANE_PLUGIN_DLL);
         if (!module_) return;
         using Entry = AEffect*(VSTCALLBACK*)(audioMasterCallback);
         auto entry =
@@ -166,27 +193,6 @@ std::string verdict(const char* what, double value, double goal) {
     return text;
 }
 
-#if defined(_WIN32)
-// The native schmitt figures for the 32-bit run: "kind rate schmitt_ns tuner_over_schmitt".
-struct NativeFigure {
-    double schmittNs = 0.0, ratio = 0.0;
-};
-
-std::map<std::string, NativeFigure> nativeFigures() {
-    std::map<std::string, NativeFigure> figures;
-    const char* path = std::getenv("ORVANE_NATIVE_FIGURES");
-    if (!path) return figures;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string kind, rate;
-        NativeFigure f;
-        if (words >> kind >> rate >> f.schmittNs >> f.ratio) figures[kind + "/" + rate] = f;
-    }
-    return figures;
-}
-#endif
-
 void audioPath(benchmark::State& state, Kind kind, double rate) {
     const std::vector<float> signal = benchsignals::make(kind, rate);
     Buffers buffers;
@@ -203,7 +209,17 @@ void audioPath(benchmark::State& state, Kind kind, double rate) {
                            },
                            {}});
     std::vector<std::unique_ptr<PluginTuner>> tuners;
+#if defined(_WIN32)
+    // Another build of the library under another file name (a copy of the one before a
+    // change), set against this one in the same repetitions. Only the two run in
+    // 512-frame blocks then: a library that several contestants share stays warmer in
+    // the caches and predictors than one that runs alone, and would be favoured.
+    const char* baseline = std::getenv("ORVANE_BASELINE_DLL");
+#else
+    const char* baseline = nullptr;
+#endif
     for (int block : kBlocks) {
+        if (baseline && block != 512) continue;
         tuners.push_back(std::make_unique<PluginTuner>(rate, block));
         if (!tuners.back()->ready()) {
             state.SkipWithError("the tuner could not be set up");
@@ -222,7 +238,27 @@ void audioPath(benchmark::State& state, Kind kind, double rate) {
              },
              {}});
     }
-#if !defined(_WIN32)
+#if defined(_WIN32)
+    if (baseline) {
+        tuners.push_back(std::make_unique<PluginTuner>(rate, 512, baseline));
+        if (!tuners.back()->ready()) {
+            state.SkipWithError("the baseline library could not be set up");
+            return;
+        }
+        PluginTuner* t = tuners.back().get();
+        contestants.push_back(
+            {"base512",
+             [t, &buffers](const float* l, const float* r, size_t frames) {
+                 for (size_t start = 0; start < frames; start += 512) {
+                     float* in[2] = {const_cast<float*>(l + start), const_cast<float*>(r + start)};
+                     float* out[2] = {buffers.outLeft.data(), buffers.outRight.data()};
+                     t->processReplacing(in, out, 512);
+                 }
+                 benchmark::DoNotOptimize(buffers.outLeft.data());
+             },
+             {}});
+    }
+#else
     std::vector<std::unique_ptr<Peer>> peers;
     for (const char* method : {"schmitt", "yinfft"}) {
         peers.push_back(std::make_unique<Peer>(method, rate));
@@ -246,14 +282,39 @@ void audioPath(benchmark::State& state, Kind kind, double rate) {
     // One second of warm-up, so every detector has met the signal.
     for (size_t i = 0; i * kStretch < static_cast<size_t>(rate); ++i)
         for (Contestant& c : contestants) stretch(c, i % stretches);
+    const std::string key =
+        std::string(benchsignals::name(kind)) + "/" + std::to_string(static_cast<int>(rate));
+    const uint32_t id = nameId(key);
+    const Contestant* tuner512 = nullptr;
+    const Contestant* schmitt = nullptr;
+    for (const Contestant& c : contestants) {
+        if (c.name == "b512") tuner512 = &c;
+        if (c.name == "schmitt") schmitt = &c;
+    }
+    // Per paired repetition, the 32-bit tuner over the native tuner and over native schmitt.
+    std::vector<double> pairedRatios, pairedFigures;
     size_t round = 0;
     for (auto _ : state) {
+        const bool paired = pairs().begin();
         for (size_t k = 0; k < contestants.size(); ++k) {
             Contestant& c = contestants[(k + round) % contestants.size()];
             const auto t0 = std::chrono::steady_clock::now();
             stretch(c, at);
             c.seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         }
+        if (paired && round < static_cast<size_t>(pairing::kMaxRepetitions)) {
+            pairing::Exchange& x = *pairs().exchange();
+            if (kNativeSide) {
+                x.tuner[round] = tuner512->seconds.back();
+                x.peer[round] = schmitt ? schmitt->seconds.back() : 0.0;
+                x.benchmark.store(id, std::memory_order_relaxed);
+            } else if (x.benchmark.load(std::memory_order_relaxed) == id && x.tuner[round] > 0.0 &&
+                       x.peer[round] > 0.0) {
+                pairedRatios.push_back(tuner512->seconds.back() / x.tuner[round]);
+                pairedFigures.push_back(tuner512->seconds.back() / x.peer[round]);
+            }
+        }
+        if (paired) pairs().end();
         at = at + 1 == stretches ? 0 : at + 1;
         ++round;
     }
@@ -264,26 +325,36 @@ void audioPath(benchmark::State& state, Kind kind, double rate) {
         state.counters[c.name] = median(c.seconds) * 1e9 / static_cast<double>(kStretch);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kStretch));
-    const double small = medianRatio(*byName["b16"], *byName["b512"]);
-    state.counters["x16"] = small;
     state.counters["x_copy"] = medianRatio(*byName["b512"], *byName["copy"]);
-    std::string label = verdict("16/512", small, kSmallBlockGoal);
+    std::string label;
+    auto add = [&label](const std::string& part) { label += (label.empty() ? "" : "; ") + part; };
+    if (byName.count("b16")) {
+        const double small = medianRatio(*byName["b16"], *byName["b512"]);
+        state.counters["x16"] = small;
+        add(verdict("16/512", small, kSmallBlockGoal));
+    }
     const double goal = benchsignals::isTone(kind) ? kToneGoal : kNoiseGoal;
-    const std::string key =
-        std::string(benchsignals::name(kind)) + "/" + std::to_string(static_cast<int>(rate));
 #if defined(_WIN32)
-    // Against the native schmitt figure of the same signal, and the native tuner's.
-    const std::map<std::string, NativeFigure> natives = nativeFigures();
-    const auto found = natives.find(key);
-    if (found != natives.end() && found->second.schmittNs > 0.0) {
-        const double figure =
-            median(byName["b512"]->seconds) * 1e9 / static_cast<double>(kStretch) / found->second.schmittNs;
+    if (byName.count("base512")) {
+        const double change = medianRatio(*byName["b512"], *byName["base512"]);
+        state.counters["x_baseline"] = change;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.3f x the baseline library", change);
+        add(text);
+    }
+    // Against the native schmitt and the native tuner of the same repetitions.
+    if (!pairedRatios.empty()) {
+        const double figure = median(pairedFigures), ratio = median(pairedRatios);
         state.counters["x_native_schmitt"] = figure;
-        state.counters["x_native_figure"] = figure / found->second.ratio;
-        label += "; " + verdict("32-bit/native schmitt", figure, goal) + "; " +
-                 verdict("against native's figure", figure / found->second.ratio, kWineGoal);
+        state.counters["x_native_figure"] = ratio;
+        state.counters["paired"] = static_cast<double>(pairedRatios.size());
+        char paired[80];
+        std::snprintf(paired, sizeof paired, " (median of %zu repetitions taken in turn with native)",
+                      pairedRatios.size());
+        add(verdict("32-bit/native schmitt", figure, goal));
+        add(verdict("against native's figure", ratio, kWineGoal) + paired);
     } else {
-        label += "; no native figures (run through tools/run-benchmarks.sh)";
+        add("no native figures (run through tools/run-benchmarks.sh)");
     }
 #else
     const double peer = medianRatio(*byName["b512"], *byName["schmitt"]);
@@ -291,13 +362,7 @@ void audioPath(benchmark::State& state, Kind kind, double rate) {
     state.counters["x_yinfft"] = medianRatio(*byName["b512"], *byName["yinfft"]);
     // The tone goal was set on the golden pluck; the strings are the harder tone, with
     // many candidates at every crossing, and are held to it as well.
-    label +=
-        "; " + verdict(kind == Kind::Strings ? "tuner/schmitt (harder tone)" : "tuner/schmitt", peer, goal);
-    if (const char* path = std::getenv("ORVANE_NATIVE_FIGURES")) {
-        std::ofstream out(path, std::ios::app);
-        out << benchsignals::name(kind) << " " << static_cast<int>(rate) << " " << state.counters["schmitt"]
-            << " " << peer << "\n";
-    }
+    add(verdict(kind == Kind::Strings ? "tuner/schmitt (harder tone)" : "tuner/schmitt", peer, goal));
 #endif
     state.SetLabel(label);
 }
@@ -308,10 +373,14 @@ struct Registrar {
             for (double rate : {44100.0, 96000.0, 192000.0}) {
                 const std::string name = std::string("audio/") + benchsignals::name(kind) + "/" +
                                          std::to_string(static_cast<int>(rate));
-                benchmark::RegisterBenchmark(name.c_str(),
-                                             [kind, rate](benchmark::State& s) { audioPath(s, kind, rate); })
-                    ->MinTime(1.0)
-                    ->Unit(benchmark::kMillisecond);
+                benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(
+                    name.c_str(), [kind, rate](benchmark::State& s) { audioPath(s, kind, rate); });
+                b->Unit(benchmark::kMillisecond);
+                // Taking turns, both sides run the same count; alone, long enough.
+                if (pairs().active())
+                    b->Iterations(pairedRepetitions());
+                else
+                    b->MinTime(1.0);
             }
     }
 } registrar;

@@ -5,7 +5,10 @@
 //   tuner|schmitt|yinfft|copy pluck|strings|white|pink [block frames]
 //
 // The signal first runs for one second uncounted, then kFrames frames through measure().
+// Built with ORVANE_TUNER_ONLY (the 32-bit x86 build) it has the tuner and the copy only.
+#if !defined(ORVANE_TUNER_ONLY)
 #include <aubio/aubio.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -25,9 +28,11 @@ constexpr size_t kFrames = 172 * 512;  // about two seconds, whole blocks of eve
 struct Run {
     const std::vector<float>* signal;
     TunerPlugin* tuner = nullptr;
+#if !defined(ORVANE_TUNER_ONLY)
     aubio_pitch_t* pitch = nullptr;
     fvec_t* in = nullptr;
     fvec_t* out = nullptr;
+#endif
     size_t block = kHop;
     std::vector<float> outLeft = std::vector<float>(4096), outRight = std::vector<float>(4096);
 };
@@ -38,9 +43,11 @@ void block(Run& r, size_t start) {
         float* in[2] = {const_cast<float*>(s), const_cast<float*>(s)};
         float* out[2] = {r.outLeft.data(), r.outRight.data()};
         r.tuner->processReplacing(in, out, static_cast<VstInt32>(r.block));
+#if !defined(ORVANE_TUNER_ONLY)
     } else if (r.pitch) {
         for (size_t i = 0; i < r.block; ++i) r.in->data[i] = s[i] + s[i];
         aubio_pitch_do(r.pitch, r.in, r.out);
+#endif
     } else {
         std::copy(s, s + r.block, r.outLeft.begin());
         std::copy(s, s + r.block, r.outRight.begin());
@@ -84,10 +91,15 @@ int main(int argc, char** argv) {
         tuner.resume();
         r.tuner = &tuner;
     } else if (std::strcmp(argv[1], "copy") != 0) {
+#if defined(ORVANE_TUNER_ONLY)
+        std::fprintf(stderr, "tuner_instructions: this build has no %s\n", argv[1]);
+        return 2;
+#else
         r.pitch = new_aubio_pitch(argv[1], 2048, kHop, static_cast<uint_t>(kRate));
         if (!r.pitch) return 2;
         r.in = new_fvec(kHop);
         r.out = new_fvec(1);
+#endif
     }
     size_t at = 0;
     for (size_t done = 0; done + r.block <= static_cast<size_t>(kRate); done += r.block) {
@@ -96,10 +108,12 @@ int main(int argc, char** argv) {
     }
     measure(r, at);
     std::printf("%zu frames\n", kFrames);
+#if !defined(ORVANE_TUNER_ONLY)
     if (r.pitch) {
         del_aubio_pitch(r.pitch);
         del_fvec(r.in);
         del_fvec(r.out);
     }
+#endif
     return 0;
 }
