@@ -151,7 +151,9 @@ struct Candidates {
     // of its scale, the bound of every magnitude it reads times 20 as its peak is scaled
     // in the score (+inf where no bound is known).
     int32_t bounded[kSlots];
-    int32_t reach[kSlots];  // how far back from w it reads where it is bounded, else -1
+    // How far back from w it reads where it is bounded, else -1 (kept by the collection
+    // in lanes).
+    int32_t reach[kSlots];
     double scale[2];
     double sum[kSlots];
     double peak[kSlots];
@@ -456,7 +458,7 @@ double PolarityTracker::crossing(int32_t w) {
             // a long flat stretch can leave. A mask of any other shape, and a short list
             // (a tone's), are collected one entry at a time.
             const int32_t live = next_ - oldest_ + (next_ < oldest_ ? kListSize : 0);
-            if (live > kGroup) {
+            if (live > 4) {
                 const __m128i at = _mm_set1_epi32(w);
                 const __m128i length = _mm_set1_epi32(ringLength_);
                 const __m128i shortest = _mm_set1_epi32(shortestPeriod);

@@ -514,7 +514,16 @@ private:
     static inline unsigned char* copyMatch(unsigned char* op, size_t distance, size_t length) {
         const unsigned char* src = op - distance;
         unsigned char* const end = op + length;
-        if (distance >= 16) {
+        if (distance >= 64) {
+            // Four blocks a step while they fit, for the long copies of repeated rows.
+            for (; op + 64 <= end; op += 64, src += 64) {
+                copy16(op, src);
+                copy16(op + 16, src + 16);
+                copy16(op + 32, src + 32);
+                copy16(op + 48, src + 48);
+            }
+            for (; op < end; op += 16, src += 16) copy16(op, src);
+        } else if (distance >= 16) {
             do {
                 copy16(op, src);
                 op += 16;
@@ -558,10 +567,13 @@ private:
     static inline void fill16(unsigned char* op, unsigned char* end, unsigned char value) {
 #if defined(__SSE2__)
         const __m128i v = _mm_set1_epi8(static_cast<char>(value));
-        do {
+        for (; op + 64 <= end; op += 64) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(op), v);
-            op += 16;
-        } while (op < end);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(op + 16), v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(op + 32), v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(op + 48), v);
+        }
+        for (; op < end; op += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(op), v);
 #else
         std::memset(op, value, static_cast<size_t>(end - op));
 #endif

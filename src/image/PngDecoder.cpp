@@ -195,6 +195,12 @@ inline unsigned char paeth(int a, int b, int c) {
 }
 
 #if defined(__SSE2__)
+// The low byte of x + pred in each 16-bit lane: a sample unfiltered, ready to be the
+// next pixel's a.
+inline __m128i addBytes16(__m128i x, __m128i pred) {
+    return _mm_and_si128(_mm_add_epi16(x, pred), _mm_set1_epi16(0x00FF));
+}
+
 // Paeth on eight lanes of 16-bit values, with the same choice as paeth(), split into
 // what depends on the left neighbour a and what does not, so that a row's chain from
 // one pixel to the next is a few comparisons long. With d = a - c and e = b - c, a is
@@ -202,13 +208,14 @@ inline unsigned char paeth(int a, int b, int c) {
 // is chosen when |d| <= |d + e|: for e > 0 that is a >= c - floor(e / 2), for e < 0
 // a <= c + floor(-e / 2) (for e = 0, a is always chosen).
 struct PaethBounds {
-    __m128i low, high;  // a is chosen unless it lies strictly between these
-    __m128i flip;       // all ones where e < 0, which mirrors the comparison for c
-    __m128i under;      // then c where (a ^ flip) < under, else b
-    __m128i b, e;
+    __m128i low, high;   // a is chosen unless it lies strictly between these
+    __m128i flip;        // all ones where e < 0, which mirrors the comparison for c
+    __m128i under;       // then c where (a ^ flip) < under, else b
+    __m128i outB, outC;  // the unfiltered bytes that choosing b or c gives
 };
 
-inline PaethBounds paethBounds(__m128i b, __m128i c) {
+// All that does not depend on a: from b, c and the pixel's filtered bytes x.
+inline PaethBounds paethBounds(__m128i b, __m128i c, __m128i x) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i e = _mm_sub_epi16(b, c);
     const __m128i minus2e = _mm_sub_epi16(zero, _mm_add_epi16(e, e));
@@ -219,22 +226,18 @@ inline PaethBounds paethBounds(__m128i b, __m128i c) {
     // (e + 1) >> 1 there.
     p.flip = _mm_cmpgt_epi16(zero, e);
     p.under = _mm_xor_si128(_mm_sub_epi16(c, _mm_srai_epi16(_mm_sub_epi16(e, p.flip), 1)), p.flip);
-    p.b = b;
-    p.e = e;
+    p.outB = addBytes16(x, b);
+    p.outC = addBytes16(x, c);
     return p;
 }
 
-inline __m128i paethPredict(const PaethBounds& p, __m128i a) {
+// The unfiltered bytes: the comparisons with a choose among the three sums, of which
+// only x + a waits for a.
+inline __m128i paethUnfilter(const PaethBounds& p, __m128i a, __m128i x) {
     const __m128i notA = _mm_and_si128(_mm_cmpgt_epi16(a, p.low), _mm_cmpgt_epi16(p.high, a));
     const __m128i pickC = _mm_cmpgt_epi16(p.under, _mm_xor_si128(a, p.flip));
-    const __m128i bc = _mm_sub_epi16(p.b, _mm_and_si128(pickC, p.e));
-    return _mm_or_si128(_mm_and_si128(notA, bc), _mm_andnot_si128(notA, a));
-}
-
-// The low byte of x + pred in each 16-bit lane: a sample unfiltered, ready to be the
-// next pixel's a.
-inline __m128i addBytes16(__m128i x, __m128i pred) {
-    return _mm_and_si128(_mm_add_epi16(x, pred), _mm_set1_epi16(0x00FF));
+    const __m128i outBC = _mm_or_si128(_mm_and_si128(pickC, p.outC), _mm_andnot_si128(pickC, p.outB));
+    return _mm_or_si128(_mm_and_si128(notA, outBC), _mm_andnot_si128(notA, addBytes16(x, a)));
 }
 
 // The truncating average of bytes: the rounding-up one less the lost low bit.
@@ -360,7 +363,7 @@ void unfilterRow(unsigned char* dst, const unsigned char* src, const unsigned ch
                 for (; i + B <= n; i += B) {
                     const __m128i b = _mm_unpacklo_epi8(loadPixel<B>(prev + i), zero);
                     const __m128i x = _mm_unpacklo_epi8(loadPixel<B>(src + i), zero);
-                    a = addBytes16(x, paethPredict(paethBounds(b, c), a));
+                    a = paethUnfilter(paethBounds(b, c, x), a, x);
                     storePixel<B>(dst + i, _mm_packus_epi16(a, zero));
                     c = b;
                 }
@@ -539,7 +542,7 @@ void unfilterRgbaRow(unsigned char* dst, const unsigned char* src, const unsigne
             // a, b, c and the filtered bytes x in 16-bit lanes, one pixel in the low four.
             __m128i a = zero, c = zero;
             auto step = [&](__m128i x, __m128i b, unsigned char* out) {
-                a = addBytes16(x, paethPredict(paethBounds(b, c), a));
+                a = paethUnfilter(paethBounds(b, c, x), a, x);
                 store32(out, _mm_packus_epi16(a, a));
                 c = b;
             };
@@ -639,12 +642,19 @@ struct Converter {
             case 2 * 32 + 8:
                 if (!keyDefined) {
                     // A pixel read as one word; its fourth byte (the next pixel's first, or
-                    // the room behind the row) gives way to the alpha.
-                    for (uint32_t i = 0; i < count; ++i, src += 3, dst += step) {
-                        uint32_t v;
-                        std::memcpy(&v, src, 4);
-                        v = bgra ? (v & 0xFF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu) : v & 0xFFFFFFu;
-                        put(dst, v | 0xFF000000u);
+                    // the room behind the row) gives way to the alpha. Shifted up and
+                    // byte-swapped, the word holds blue, green, red.
+                    uint32_t v;
+                    if (bgra) {
+                        for (uint32_t i = 0; i < count; ++i, src += 3, dst += step) {
+                            std::memcpy(&v, src, 4);
+                            put(dst, __builtin_bswap32(v << 8) | 0xFF000000u);
+                        }
+                    } else {
+                        for (uint32_t i = 0; i < count; ++i, src += 3, dst += step) {
+                            std::memcpy(&v, src, 4);
+                            put(dst, v | 0xFF000000u);
+                        }
                     }
                     return;
                 }

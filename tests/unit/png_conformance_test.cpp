@@ -91,6 +91,8 @@ Ours ourDecode(Bytes file) {
     return o;
 }
 
+// Both outputs: RGBA bytes, and the bitmap words the loaders make, which take their
+// own paths through the unfilters.
 void expectSameAsLibpng(const Bytes& file) {
     Bytes expected;
     uint32_t w = 0, h = 0;
@@ -103,6 +105,20 @@ void expectSameAsLibpng(const Bytes& file) {
     const auto diff = std::mismatch(ours.rgba.begin(), ours.rgba.end(), expected.begin());
     EXPECT_TRUE(diff.first == ours.rgba.end())
         << "first difference at byte " << (diff.first - ours.rgba.begin());
+
+    Bytes scratch = file;
+    PngInfo info;
+    JtBitmap bitmap;
+    ASSERT_EQ(decodePngToBitmap(scratch.data(), scratch.size(), info, bitmap), kPngOk);
+    ASSERT_EQ(static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height) * 4, expected.size());
+    for (size_t i = 0; i < expected.size() / 4; ++i) {
+        const unsigned char* p = &expected[4 * i];
+        const uint32_t word = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+        if (bitmap.pixels[i] != word) {
+            ADD_FAILURE() << "first bitmap word that differs: pixel " << i;
+            break;
+        }
+    }
 }
 
 constexpr int kLikeLibpng = -1;
