@@ -26,12 +26,7 @@ namespace {
 const char* const kDll = ORVANE_DLL;
 const char* const kFloorDll = ORVANE_FLOOR_DLL;
 
-using win32_host::configure;
-using win32_host::destroy;
-using win32_host::entryOf;
-using win32_host::EntryPoint;
-using win32_host::now;
-using win32_host::pump;
+using namespace win32_host;
 
 void label(benchmark::State& state, const char* what, double value, double goal) {
     char text[160];

@@ -22,12 +22,7 @@ namespace {
 const char* const kDll = ORVANE_DLL;
 constexpr int kBlock = 512;
 
-using win32_host::configure;
-using win32_host::destroy;
-using win32_host::entryOf;
-using win32_host::EntryPoint;
-using win32_host::now;
-using win32_host::pump;
+using namespace win32_host;
 
 LRESULT CALLBACK frameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
 
